@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+class DeviceStatus;
+class LineLog;
+class ProgrammerLink;
+
+// Power On and Power Off, shared by every page's power buttons and by the operations that need
+// track power on or off. Their log lines go to the locomotive page's log.
+class TrackPower : public QObject
+{
+    Q_OBJECT
+
+public:
+    TrackPower(ProgrammerLink &link, DeviceStatus &status, LineLog &locoLog,
+               QObject *parent = nullptr);
+
+    void PowerOn();
+    void PowerOff();
+
+signals:
+    // The speed-step choice may only change while power is off.
+    void speedStepChoiceEnabled(bool enabled);
+    // Power On resets the function boxes, function groups and accessory indicators first.
+    void outputsReset();
+
+private:
+    bool exchangeOff(char command, char ack, bool purgeFirst, const char *okLine);
+
+    ProgrammerLink &m_link;
+    DeviceStatus &m_status;
+    LineLog &m_locoLog;
+};

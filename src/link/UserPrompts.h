@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Every message box and file dialog goes through here, so tests can record and answer them.
+class UserPrompts
+{
+public:
+    virtual ~UserPrompts() = default;
+
+    virtual void message(const QString &text, const QString &detail = {}) = 0;
+    virtual bool askYesNo(const QString &text) = 0;
+    // Empty result: the user cancelled.
+    virtual QString openFileName(const QString &filter, const QString &dir) = 0;
+    virtual QString saveFileName(const QString &filter, const QString &defaultSuffix,
+                                 const QString &dir = {}) = 0;
+};

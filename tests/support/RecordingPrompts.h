@@ -1,0 +1,58 @@
+#pragma once
+
+#include "UserPrompts.h"
+
+#include <QStringList>
+
+#include <deque>
+
+// Records every text shown and answers questions and file dialogs from a script.
+class RecordingPrompts final : public UserPrompts
+{
+public:
+    void message(const QString &text, const QString &detail = {}) override
+    {
+        messages << text;
+        details << detail;
+    }
+    bool askYesNo(const QString &text) override
+    {
+        questions << text;
+        if (answers.empty())
+            return defaultAnswer;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    QString openFileName(const QString &filter, const QString &dir) override
+    {
+        fileFilters << filter;
+        fileDirs << dir;
+        return nextFile();
+    }
+    QString saveFileName(const QString &filter, const QString &, const QString &dir) override
+    {
+        fileFilters << filter;
+        fileDirs << dir;
+        return nextFile();
+    }
+
+    QStringList messages;
+    QStringList details;
+    QStringList questions;
+    QStringList fileFilters;
+    QStringList fileDirs;
+    std::deque<bool> answers;
+    bool defaultAnswer = true;
+    std::deque<QString> fileAnswers;
+
+private:
+    QString nextFile()
+    {
+        if (fileAnswers.empty())
+            return {};
+        const QString file = fileAnswers.front();
+        fileAnswers.pop_front();
+        return file;
+    }
+};
