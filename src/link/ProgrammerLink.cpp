@@ -148,8 +148,8 @@ bool ProgrammerLink::CommandExchange(const ExchangeRules &rules, const QByteArra
     }
     stopReplyWait();
 
-    const bool acknowledged = matched() && !m_cancelRequested &&
-                              (!rules.waitLimit || m_replyTicks < rules.acceptLimit);
+    const bool acknowledged =
+        matched() && !m_cancelRequested && (!rules.waitLimit || m_replyTicks < rules.acceptLimit);
     if (acknowledged) {
         for (const char operand : operands)
             LinkWrite(QByteArray(1, operand));

@@ -13,8 +13,7 @@ std::optional<SerialPort::OpenError> QtSerialPort::open(const QString &name)
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        OpenError error{m_port.errorString(),
-                        m_port.error() == QSerialPort::PermissionError};
+        OpenError error{m_port.errorString(), m_port.error() == QSerialPort::PermissionError};
         m_port.clearError();
         return error;
     }

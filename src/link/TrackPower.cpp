@@ -7,8 +7,7 @@
 TrackPower::TrackPower(ProgrammerLink &link, DeviceStatus &status, LineLog &locoLog,
                        QObject *parent)
     : QObject(parent), m_link(link), m_status(status), m_locoLog(locoLog)
-{
-}
+{}
 
 void TrackPower::PowerOn()
 {

@@ -1,0 +1,44 @@
+#include "NumericEdit.h"
+
+#include "UserPrompts.h"
+
+#include <QKeyEvent>
+
+NumericEdit::NumericEdit(UserPrompts &prompts, const QString &text, QWidget *parent)
+    : QLineEdit(text, parent), m_prompts(prompts)
+{}
+
+std::optional<int> NumericEdit::value() const
+{
+    bool ok = false;
+    const int number = text().trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+void NumericEdit::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit enterPressed();
+        return;
+    case Qt::Key_Backspace:
+        QLineEdit::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
+    const QString typed = event->text();
+    if (typed.isEmpty()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (typed.size() == 1 && typed.at(0) >= QLatin1Char('0') && typed.at(0) <= QLatin1Char('9')) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    m_prompts.message(QStringLiteral("Invalid key"));
+}
