@@ -14,4 +14,9 @@ public:
     virtual QString openFileName(const QString &filter, const QString &dir) = 0;
     virtual QString saveFileName(const QString &filter, const QString &defaultSuffix,
                                  const QString &dir = {}) = 0;
+
+    // The open-file dialog starts in this folder when the caller names none; the settings
+    // remember the folder of the last file chosen in it.
+    virtual void setOpenDialogDir(const QString &dir) = 0;
+    virtual QString lastOpenedFile() const = 0;
 };

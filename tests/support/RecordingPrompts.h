@@ -27,8 +27,11 @@ public:
     QString openFileName(const QString &filter, const QString &dir) override
     {
         fileFilters << filter;
-        fileDirs << dir;
-        return nextFile();
+        fileDirs << (dir.isEmpty() ? openDialogDir : dir);
+        const QString file = nextFile();
+        if (!file.isEmpty())
+            lastOpened = file;
+        return file;
     }
     QString saveFileName(const QString &filter, const QString &, const QString &dir) override
     {
@@ -36,6 +39,9 @@ public:
         fileDirs << dir;
         return nextFile();
     }
+
+    void setOpenDialogDir(const QString &dir) override { openDialogDir = dir; }
+    QString lastOpenedFile() const override { return lastOpened; }
 
     QStringList messages;
     QStringList details;
@@ -45,6 +51,8 @@ public:
     std::deque<bool> answers;
     bool defaultAnswer = true;
     std::deque<QString> fileAnswers;
+    QString openDialogDir;
+    QString lastOpened;
 
 private:
     QString nextFile()
