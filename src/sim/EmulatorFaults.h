@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+// Faults a test can switch on in the emulated Programmer. Counters are used up one event at a
+// time; the emulator decrements them.
+struct EmulatorFaults
+{
+    // The next N acknowledgement letters are lost on the way back; the commands still run.
+    int droppedAcks = 0;
+    // Every acknowledgement letter leaves this much later.
+    int ackDelayMs = 0;
+    // Bytes sent ahead of every acknowledgement letter, as line noise would.
+    QByteArray noiseBeforeAcks;
+    // The next N programming-track CV reads or writes are answered "busy".
+    int busyCvReplies = 0;
+    // The next N burst records are swallowed without an answer (and not written).
+    int unacknowledgedBurstRecords = 0;
+    // The Programmer hangs: it hears bytes but neither acts nor answers.
+    bool silent = false;
+    // The port is gone: the transports fail every read and write.
+    bool disappeared = false;
+    // Disappear once this many more bytes have been received (a device lost mid-transfer).
+    std::optional<int> disappearAfterBytes;
+};

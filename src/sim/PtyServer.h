@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+
+class ProgrammerEmulator;
+class QSocketNotifier;
+
+// Serves the emulator on a pseudo-terminal in raw mode: whatever a program writes to the slave
+// side reaches the emulator, and its replies are written back when they fall due. The server
+// keeps the slave open itself, so clients may open and close it as often as they like.
+class PtyServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PtyServer(ProgrammerEmulator &emulator, QObject *parent = nullptr);
+    ~PtyServer() override;
+
+    // Returns an error text when no pseudo-terminal could be set up.
+    std::optional<QString> open();
+    QString slavePath() const { return m_slavePath; }
+
+private:
+    void readFromHost();
+    void sendDueReplies();
+    void scheduleNextReply();
+    // The emulated device was pulled out: hang the line up.
+    void hangUp();
+
+    ProgrammerEmulator &m_emulator;
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+    QSocketNotifier *m_readNotifier = nullptr;
+    QTimer m_replyTimer;
+    QElapsedTimer m_clock;
+};

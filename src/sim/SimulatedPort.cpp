@@ -1,0 +1,58 @@
+#include "SimulatedPort.h"
+
+#include "LinkClock.h"
+#include "ProgrammerEmulator.h"
+
+std::optional<SerialPort::OpenError> SimulatedPort::open(const QString &name)
+{
+    if (name != QLatin1String(kPortName))
+        return OpenError{QStringLiteral("No simulated Programmer on port %1; its port is %2")
+                             .arg(name, QLatin1String(kPortName))};
+    if (m_emulator.disappeared())
+        return OpenError{QStringLiteral("The simulated Programmer has been disconnected")};
+    m_open = true;
+    return std::nullopt;
+}
+
+bool SimulatedPort::usable() const
+{
+    return m_open && !m_emulator.disappeared();
+}
+
+bool SimulatedPort::setBaudRate(qint32 baud)
+{
+    m_baud = baud;
+    return true;
+}
+
+bool SimulatedPort::write(const QByteArray &bytes)
+{
+    if (!usable())
+        return false;
+    m_emulator.receive(bytes, m_clock.nowMs());
+    return !m_emulator.disappeared();
+}
+
+SerialPort::ReadResult SimulatedPort::readByte(int timeoutMs)
+{
+    if (!usable())
+        return {ReadStatus::Error};
+    const qint64 now = m_clock.nowMs();
+    const std::optional<qint64> due = m_emulator.nextReplyDueMs();
+    if (due && *due <= now + timeoutMs) {
+        if (*due > now)
+            m_clock.sleep(int(*due - now));
+        return {ReadStatus::Byte, *m_emulator.takeReply(*due)};
+    }
+    m_clock.sleep(timeoutMs);
+    return {ReadStatus::Silence};
+}
+
+bool SimulatedPort::clear(bool input, bool)
+{
+    if (!usable())
+        return false;
+    if (input)
+        m_emulator.discardRepliesDueBy(m_clock.nowMs());
+    return true;
+}
