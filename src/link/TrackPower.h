@@ -19,6 +19,9 @@ public:
     void PowerOn();
     void PowerOff();
 
+    // The locomotive page's log, where every track-power change is reported.
+    LineLog &log() const { return m_locoLog; }
+
 signals:
     // The speed-step choice may only change while power is off.
     void speedStepChoiceEnabled(bool enabled);
