@@ -90,7 +90,7 @@ void ProgrammerLink::LinkPurge(bool input, bool output)
 {
     if (!m_portFailed) {
         quint8 discarded = 0;
-        while (LinkRead(discarded) == 1) {
+        for (int drained = 0; drained < kMaxDrainBytes && LinkRead(discarded) == 1; ++drained) {
         }
     }
     // A port that never opened has no driver buffers to discard.

@@ -36,6 +36,9 @@ class ProgrammerLink : public QObject
 public:
     static constexpr int kReadTimeoutMs = 10; // 5 ms per byte plus 5 ms
     static constexpr int kMinVersionLength = 5;
+    // The purge drains at most this much (about a quarter second at 9600 baud), so a device that
+    // never stops sending cannot hold the window; the driver discard drops the rest.
+    static constexpr int kMaxDrainBytes = 256;
 
     ProgrammerLink(SerialPort &port, LinkClock &clock, UserPrompts &prompts,
                    QObject *parent = nullptr);

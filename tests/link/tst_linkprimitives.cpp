@@ -1,0 +1,160 @@
+#include "LinkFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class LinkPrimitivesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void purgeDrainsTheInput()
+    {
+        LinkFixture f;
+        f.port.reply("abc");
+        f.link.LinkPurge(true, true);
+        quint8 byte = 0;
+        QCOMPARE(f.link.LinkRead(byte), 0);
+        QCOMPARE(f.port.clearCalls(), 1);
+        QVERIFY(f.prompts.messages.isEmpty());
+        QVERIFY(!f.link.PortFailed());
+    }
+
+    void purgeOfABabblingDeviceEnds()
+    {
+        // A device that never stops sending (a wrong device on the port) must not freeze the
+        // window inside the drain, which pumps no events.
+        LinkFixture f;
+        constexpr int kBabbleMs = 60'000;
+        for (int ms = 0; ms < kBabbleMs; ++ms)
+            f.port.reply("$", ms);
+        f.link.LinkPurge(true, true);
+        QVERIFY2(f.clock.nowMs() < 1000, qPrintable(QString::number(f.clock.nowMs())));
+        QCOMPARE(f.port.clearCalls(), 1);
+    }
+
+    void failingDiscardShowsComError()
+    {
+        LinkFixture f;
+        QSignalSpy latched(&f.link, &ProgrammerLink::portErrorLatched);
+        f.port.failClear = true;
+        const int pumpsAtStart = f.clock.pumpCount();
+
+        f.link.LinkPurge(true, true);
+
+        QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("Com Error!!!")});
+        QVERIFY(f.link.PortFailed());
+        QVERIFY(f.link.LinkBusy());
+        QCOMPARE(latched.count(), 1);
+        QVERIFY(f.clock.pumpCount() > pumpsAtStart);
+
+        // The discard step runs even on a failed port, so every later purge complains again.
+        f.link.LinkPurge(true, true);
+        QCOMPARE(f.prompts.messages, QStringList(2, QStringLiteral("Com Error!!!")));
+    }
+
+    void awaitByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("delaysMs");
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("elapsedMs");
+
+        QTest::newRow("byte at 120 ms") << QByteArray("Z") << QList<int>{120} << 500 << 0x5A << 120;
+        QTest::newRow("silence until 200 ms") << QByteArray() << QList<int>{} << 200 << 0 << 200;
+        QTest::newRow("silence until 950 ms") << QByteArray() << QList<int>{} << 950 << 0 << 950;
+        QTest::newRow("0x00 counts as silence")
+            << QByteArray("\x00\x41", 2) << QList<int>{50, 80} << 500 << 0x41 << 80;
+        QTest::newRow("only 0x00 until the limit")
+            << QByteArray("\x00", 1) << QList<int>{50} << 200 << 0 << 200;
+        QTest::newRow("byte after the limit")
+            << QByteArray("A") << QList<int>{600} << 500 << 0 << 500;
+    }
+
+    void awaitByte()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, delaysMs);
+        QFETCH(int, limitMs);
+        QFETCH(int, expected);
+        QFETCH(int, elapsedMs);
+
+        LinkFixture f;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            f.port.reply(bytes.mid(i, 1), delaysMs.at(i));
+
+        QCOMPARE(int(f.link.AwaitByte(limitMs)), expected);
+        QCOMPARE(f.clock.nowMs(), qint64(elapsedMs));
+    }
+
+    void cancelEndsAwaitByte()
+    {
+        LinkFixture f;
+        f.port.reply("A", 400);
+        f.clock.onPump = [&f] {
+            if (f.clock.nowMs() >= 30)
+                f.link.setCancelRequested(true);
+        };
+        QCOMPARE(int(f.link.AwaitByte(950)), 0);
+        QCOMPARE(f.clock.nowMs(), qint64(30));
+    }
+
+    void versionRequest_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("connectedBefore");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("waitMs");
+
+        QTest::newRow("five characters") << QByteArray("04.01") << false << true << "04.01" << 100;
+        QTest::newRow("four characters") << QByteArray("4.01") << false << false << "4.01" << 400;
+        QTest::newRow("six characters, five read")
+            << QByteArray("04.01Z") << false << true << "04.01" << 100;
+        QTest::newRow("no answer") << QByteArray() << false << false << "" << 400;
+        QTest::newRow("short answer keeps an earlier detection")
+            << QByteArray("4.01") << true << true << "4.01" << 400;
+        QTest::newRow("Latin-1 byte")
+            << QByteArray("V\xe9.01") << false << true << QStringLiteral("V\u00e9.01") << 100;
+    }
+
+    void versionRequest()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, connectedBefore);
+        QFETCH(bool, connected);
+        QFETCH(QString, version);
+        QFETCH(int, waitMs);
+
+        LinkFixture f;
+        f.link.setProgrammerConnected(connectedBefore);
+        f.answer('V', reply, 20);
+
+        f.link.ReadProgrammerVersion(f.log);
+
+        QCOMPARE(f.link.ProgrammerConnected(), connected);
+        QCOMPARE(f.link.ProgrammerVersion(), version);
+        QCOMPARE(f.log.lines, QStringList{QStringLiteral("Programmer FW Version:") + version});
+        QCOMPARE(f.writtenChunks(), QList<QByteArray>{"V"});
+        QCOMPARE(f.clock.nowMs() - f.writeTime('V'), qint64(waitMs));
+        QCOMPARE(f.port.clearCalls(), 1);
+        QVERIFY(!f.link.LinkBusy());
+    }
+
+    void cancelledVersionRequestLogsNothing()
+    {
+        LinkFixture f;
+        f.answer('V', "04.01", 250);
+        f.clock.onPump = [&f] { f.link.setCancelRequested(true); };
+
+        f.link.ReadProgrammerVersion(f.log);
+
+        QVERIFY(f.log.lines.isEmpty());
+        QVERIFY(f.link.ProgrammerVersion().isEmpty());
+        QVERIFY(!f.link.ProgrammerConnected());
+    }
+};
+
+QTEST_GUILESS_MAIN(LinkPrimitivesTest)
+#include "tst_linkprimitives.moc"
