@@ -78,11 +78,6 @@ QByteArray ProgrammerEmulator::statusReply() const
            QByteArray::number(m_centiamps).rightJustified(3, '0') + "P=" + m_protection;
 }
 
-QByteArray ProgrammerEmulator::versionReply() const
-{
-    return m_version.leftJustified(kVersionLength, ' ', true);
-}
-
 QByteArray ProgrammerEmulator::receivedData() const
 {
     QByteArray data;
@@ -181,7 +176,7 @@ void ProgrammerEmulator::execute(const Command &command, qint64 arrivalUs)
         send(statusReply(), arrivalUs);
         break;
     case 'V':
-        send(versionReply(), arrivalUs);
+        send(m_version, arrivalUs);
         break;
     case 'C':
         answerCvRead(cvNumber(command.operands, 0), arrivalUs + kCvReadMs * kUsPerMs);

@@ -22,7 +22,6 @@ class ProgrammerEmulator
 {
 public:
     static constexpr char kDefaultVersion[] = "04.01";
-    static constexpr int kVersionLength = 5;
     static constexpr int kStatusReplyLength = 12;
     static constexpr double kDefaultVoltage = 14.5;
     static constexpr double kDefaultCurrent = 0.25;
@@ -86,10 +85,10 @@ public:
     void setVoltage(double volts);
     void setCurrent(double amps);
     void setProtection(char state) { m_protection = state; }
-    // Any text; the reply is cut or space-padded to the five characters the host expects.
+    // Sent as set: the host takes up to five characters and treats fewer as no Programmer.
     void setVersion(const QByteArray &version) { m_version = version; }
+    QByteArray version() const { return m_version; }
     QByteArray statusReply() const;
-    QByteArray versionReply() const;
 
     SimulatedDecoder &decoder() { return m_decoder; }
     EmulatorFaults &faults() { return m_faults; }
