@@ -1,0 +1,112 @@
+#include "DeviceStatus.h"
+#include "LinkFixture.h"
+#include "StatusPoll.h"
+#include "StatusReply.h"
+#include "TrackPower.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class PollFixture : public LinkFixture
+{
+public:
+    DeviceStatus status;
+    StatusPoll poll{link, status};
+    TrackPower power{link, status, log};
+};
+
+class StatusPollTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pollShowsAFullReply()
+    {
+        PollFixture f;
+        f.answer('I', statusReply("1450", "025", '0'), 30);
+
+        f.poll.pollOnce();
+
+        QCOMPARE(f.writtenChunks(), QList<QByteArray>{"I"});
+        QCOMPARE(f.port.clearCalls(), 1);
+        QCOMPARE(f.status.voltageText, QStringLiteral("14.50"));
+        QCOMPARE(f.status.VoltageState, 2);
+        // Twelve bytes end the wait; nothing more is read.
+        QCOMPARE(f.clock.nowMs() - f.writeTime('I'), qint64(30));
+        QVERIFY(!f.clock.replyTimerEnabled());
+    }
+
+    void incompleteReplyChangesNothing()
+    {
+        PollFixture f;
+        f.answer('I', statusReply("1450", "025", '0').left(11), 30);
+        QSignalSpy changed(&f.status, &DeviceStatus::changed);
+
+        f.poll.pollOnce();
+
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(f.status.voltageText, QStringLiteral("0.0"));
+        QCOMPARE(f.status.VoltageState, 0);
+        QCOMPARE(f.clock.nowMs() - f.writeTime('I'), qint64(300));
+    }
+
+    void busyLinkSkipsTheTurn()
+    {
+        PollFixture f;
+        f.link.setLinkBusy(true);
+        f.poll.pollOnce();
+        QVERIFY(f.port.writes().isEmpty());
+        QCOMPARE(f.port.clearCalls(), 0);
+        QCOMPARE(f.clock.nowMs(), qint64(0));
+    }
+
+    void portErrorStopsThePollForGood_data()
+    {
+        QTest::addColumn<bool>("failWrites");
+        QTest::addColumn<bool>("failClear");
+        QTest::addColumn<bool>("duringPowerOn");
+        QTest::addColumn<bool>("busyAfter");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("write error in the poll") << true << false << false << true << QStringList();
+        QTest::newRow("discard error in the poll")
+            << false << true << false << true << QStringList{"Com Error!!!"};
+        QTest::newRow("write error during Power On")
+            << true << false << true << false << QStringList();
+    }
+
+    void portErrorStopsThePollForGood()
+    {
+        QFETCH(bool, failWrites);
+        QFETCH(bool, failClear);
+        QFETCH(bool, duringPowerOn);
+        QFETCH(bool, busyAfter);
+        QFETCH(QStringList, messages);
+
+        PollFixture f;
+        f.poll.start();
+        f.port.failWrites = failWrites;
+        f.port.failClear = failClear;
+
+        if (duringPowerOn)
+            f.power.PowerOn();
+        else
+            f.poll.pollOnce();
+
+        QVERIFY(!f.poll.isActive());
+        QVERIFY(f.link.PortFailed());
+        // Power On still releases the link at its end; the poll does not come back.
+        QCOMPARE(f.link.LinkBusy(), busyAfter);
+        QCOMPARE(f.prompts.messages, messages);
+
+        f.port.failWrites = false;
+        f.port.failClear = false;
+        f.link.setLinkBusy(false);
+        f.poll.pollOnce();
+        QVERIFY(!f.poll.isActive());
+        QVERIFY(f.port.writes().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(StatusPollTest)
+#include "tst_statuspoll.moc"

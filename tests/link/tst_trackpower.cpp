@@ -1,0 +1,134 @@
+#include "DeviceStatus.h"
+#include "LinkFixture.h"
+#include "TrackPower.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// The power operations on a scripted Programmer; they must hold the link through every wait,
+// so the status poll cannot slip in between.
+class PowerFixture : public LinkFixture
+{
+public:
+    PowerFixture()
+    {
+        clock.onPump = [this] {
+            if (!link.LinkBusy())
+                linkFreedDuringRun = true;
+        };
+    }
+
+    DeviceStatus status;
+    TrackPower power{link, status, log};
+    bool linkFreedDuringRun = false;
+};
+
+class TrackPowerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void powerOn_data()
+    {
+        QTest::addColumn<int>("answerDelayMs");
+        QTest::addColumn<bool>("powered");
+        QTest::addColumn<QString>("logLine");
+
+        QTest::newRow("acknowledged") << 40 << true << "POWER ON";
+        QTest::newRow("acknowledged too late") << 250 << false << "NACK";
+        QTest::newRow("unanswered") << -1 << false << "NACK";
+    }
+
+    void powerOn()
+    {
+        QFETCH(int, answerDelayMs);
+        QFETCH(bool, powered);
+        QFETCH(QString, logLine);
+
+        PowerFixture f;
+        if (answerDelayMs >= 0)
+            f.answer('D', "d", answerDelayMs);
+        QSignalSpy speedSteps(&f.power, &TrackPower::speedStepChoiceEnabled);
+        QSignalSpy outputsReset(&f.power, &TrackPower::outputsReset);
+
+        f.power.PowerOn();
+
+        QCOMPARE(f.writtenChunks(), QList<QByteArray>{"D"});
+        QCOMPARE(f.log.lines, QStringList{logLine});
+        QCOMPARE(f.status.TrackPowerOn, powered);
+        // The line panel follows the button, not the Programmer's answer.
+        QVERIFY(f.status.LineIndicator);
+        QCOMPARE(f.status.panelText(DeviceStatus::LinePanel), QStringLiteral("ON"));
+        QCOMPARE(outputsReset.count(), 1);
+        QCOMPARE(speedSteps.count(), 1);
+        QCOMPARE(speedSteps.at(0).at(0).toBool(), false);
+        QVERIFY(!f.linkFreedDuringRun);
+        QVERIFY(!f.link.LinkBusy());
+    }
+
+    void powerOnHoldsTheLinkAfterResettingOutputs()
+    {
+        // Unchecking function boxes may run exchanges that release the link on their way out.
+        PowerFixture f;
+        f.answer('D', "d", 40);
+        connect(&f.power, &TrackPower::outputsReset, &f.link, [&f] { f.link.setLinkBusy(false); });
+
+        f.power.PowerOn();
+
+        QVERIFY(!f.linkFreedDuringRun);
+        QVERIFY(f.status.TrackPowerOn);
+    }
+
+    void powerOff_data()
+    {
+        QTest::addColumn<bool>("answerF");
+        QTest::addColumn<bool>("answerR");
+        QTest::addColumn<QStringList>("logLines");
+        QTest::addColumn<bool>("powered");
+
+        QTest::newRow("both acknowledged")
+            << true << true << QStringList{"POWER OFF", "RESET uC"} << false;
+        QTest::newRow("f but not r") << true << false << QStringList{"POWER OFF", "NACK"} << false;
+        QTest::newRow("r but not f") << false << true << QStringList{"NACK", "RESET uC"} << false;
+        QTest::newRow("neither") << false << false << QStringList{"NACK", "NACK"} << true;
+    }
+
+    void powerOff()
+    {
+        QFETCH(bool, answerF);
+        QFETCH(bool, answerR);
+        QFETCH(QStringList, logLines);
+        QFETCH(bool, powered);
+
+        PowerFixture f;
+        f.status.TrackPowerOn = true;
+        f.status.EngineRunning = true;
+        f.status.LineIndicator = true;
+        if (answerF)
+            f.answer('F', "f", 30);
+        if (answerR)
+            f.answer('R', "r", 30);
+        QSignalSpy speedSteps(&f.power, &TrackPower::speedStepChoiceEnabled);
+        f.link.setCancelRequested(true);
+
+        f.power.PowerOff();
+
+        QCOMPARE(f.writtenChunks(), (QList<QByteArray>{"F", "R"}));
+        QCOMPARE(f.log.lines, logLines);
+        QCOMPARE(f.status.TrackPowerOn, powered);
+        QCOMPARE(f.status.EngineRunning, powered);
+        QVERIFY(!f.status.LineIndicator);
+        QCOMPARE(f.status.panelText(DeviceStatus::LinePanel), QStringLiteral("OFF"));
+        // Only the 'F' purges; the reset follows on the same input.
+        QCOMPARE(f.port.clearCalls(), 1);
+        // 'R' goes out once the wait for 'f' is over: at once when answered, 500 ms otherwise.
+        QCOMPARE(f.writeTime('R') - f.writeTime('F'), qint64(answerF ? 30 : 500));
+        QCOMPARE(speedSteps.count(), 1);
+        QCOMPARE(speedSteps.at(0).at(0).toBool(), true);
+        QVERIFY(!f.linkFreedDuringRun);
+        QVERIFY(!f.link.LinkBusy());
+    }
+};
+
+QTEST_GUILESS_MAIN(TrackPowerTest)
+#include "tst_trackpower.moc"
