@@ -1,0 +1,240 @@
+#include "DecoderIdentity.h"
+#include "DeviceStatus.h"
+#include "MemoryLog.h"
+#include "ProgrammerEmulator.h"
+#include "ProgrammerLink.h"
+#include "RecordingPrompts.h"
+#include "SimulatedPort.h"
+#include "StatusPoll.h"
+#include "TrackPower.h"
+#include "VirtualLinkClock.h"
+
+#include <QTest>
+
+namespace {
+
+// The link's operations against the emulated Programmer, on virtual time.
+struct Bench
+{
+    Bench() { link.openPort(QStringLiteral("SIM")); }
+
+    QByteArray letters() const
+    {
+        QByteArray sent;
+        for (const ProgrammerEmulator::Command &command : emulator.commands())
+            sent.append(command.letter);
+        return sent;
+    }
+
+    VirtualLinkClock clock;
+    ProgrammerEmulator emulator;
+    SimulatedPort port{emulator, clock};
+    RecordingPrompts prompts;
+    ProgrammerLink link{port, clock, prompts};
+    DeviceStatus status;
+    MemoryLog locoLog;
+    TrackPower power{link, status, locoLog};
+    StatusPoll poll{link, status};
+};
+
+} // namespace
+
+class TestLinkWithEmulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void powerOnAndOff();
+    void powerOnAcknowledgement_data();
+    void powerOnAcknowledgement();
+    void powerOffWhenTheResetGoesUnanswered();
+    void statusPollFillsDeviceStatus_data();
+    void statusPollFillsDeviceStatus();
+    void silentProgrammerLeavesTheStatusAlone();
+    void versionRequest_data();
+    void versionRequest();
+    void cvReadAnswerFitsTheCollectionWindow();
+    void unpluggedProgrammerStopsThePoll();
+};
+
+void TestLinkWithEmulator::powerOnAndOff()
+{
+    Bench bench;
+    bench.power.PowerOn();
+    QVERIFY(bench.status.TrackPowerOn);
+    QVERIFY(bench.emulator.trackPowerOn());
+
+    bench.power.PowerOff();
+    QVERIFY(!bench.status.TrackPowerOn);
+    QVERIFY(!bench.emulator.trackPowerOn());
+    QCOMPARE(bench.locoLog.lines, (QStringList{"POWER ON", "POWER OFF", "RESET uC"}));
+    QCOMPARE(bench.letters(), "DFR");
+    QVERIFY(!bench.link.LinkBusy());
+}
+
+void TestLinkWithEmulator::powerOnAcknowledgement_data()
+{
+    QTest::addColumn<int>("ackDelayMs");
+    QTest::addColumn<int>("droppedAcks");
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<bool>("trackPowerOn");
+
+    QTest::newRow("prompt") << 0 << 0 << "POWER ON" << true;
+    QTest::newRow("within the first tick") << 150 << 0 << "POWER ON" << true;
+    // The letter ends the wait, but the second tick has passed: not acknowledged.
+    QTest::newRow("after two ticks") << 250 << 0 << "NACK" << false;
+    QTest::newRow("lost") << 0 << 1 << "NACK" << false;
+}
+
+void TestLinkWithEmulator::powerOnAcknowledgement()
+{
+    QFETCH(int, ackDelayMs);
+    QFETCH(int, droppedAcks);
+    QFETCH(QString, logLine);
+    QFETCH(bool, trackPowerOn);
+
+    Bench bench;
+    bench.emulator.faults().ackDelayMs = ackDelayMs;
+    bench.emulator.faults().droppedAcks = droppedAcks;
+    bench.power.PowerOn();
+    QCOMPARE(bench.locoLog.lines, QStringList{logLine});
+    QCOMPARE(bench.status.TrackPowerOn, trackPowerOn);
+    QVERIFY(bench.status.LineIndicator);
+    QCOMPARE(bench.letters(), "D");
+}
+
+void TestLinkWithEmulator::powerOffWhenTheResetGoesUnanswered()
+{
+    Bench bench;
+    bench.power.PowerOn();
+    // Once 'F' is on its way, lose the next acknowledgement, which is the one for 'R'.
+    bench.clock.onPump = [&bench] {
+        if (bench.letters().endsWith('F') && bench.emulator.faults().droppedAcks == 0) {
+            bench.emulator.faults().droppedAcks = 1;
+            bench.clock.onPump = {};
+        }
+    };
+    bench.power.PowerOff();
+    QCOMPARE(bench.locoLog.lines, (QStringList{"POWER ON", "POWER OFF", "NACK"}));
+    QVERIFY(!bench.status.TrackPowerOn);
+    QCOMPARE(bench.letters(), "DFR");
+}
+
+void TestLinkWithEmulator::statusPollFillsDeviceStatus_data()
+{
+    QTest::addColumn<double>("volts");
+    QTest::addColumn<double>("amps");
+    QTest::addColumn<char>("protection");
+    QTest::addColumn<QString>("voltageText");
+    QTest::addColumn<int>("voltageState");
+    QTest::addColumn<QString>("currentText");
+    QTest::addColumn<QString>("protectionText");
+    QTest::addColumn<bool>("highLoad");
+
+    QTest::newRow("normal") << 14.5 << 0.25 << '0' << "14.50" << 2 << "0.25"
+                            << " Normal Op." << false;
+    QTest::newRow("low, high load") << 11.99 << 1.5 << '1' << "11.99" << 1 << "1.50"
+                                    << " HIGH Load" << true;
+    QTest::newRow("no hardware") << 12.0 << 0.0 << '2' << "12.00" << 2 << "0.00"
+                                 << "NO Hardware Detect" << false;
+}
+
+void TestLinkWithEmulator::statusPollFillsDeviceStatus()
+{
+    QFETCH(double, volts);
+    QFETCH(double, amps);
+    QFETCH(char, protection);
+    QFETCH(QString, voltageText);
+    QFETCH(int, voltageState);
+    QFETCH(QString, currentText);
+    QFETCH(QString, protectionText);
+    QFETCH(bool, highLoad);
+
+    Bench bench;
+    bench.emulator.setVoltage(volts);
+    bench.emulator.setCurrent(amps);
+    bench.emulator.setProtection(protection);
+    bench.poll.pollOnce();
+
+    QCOMPARE(bench.status.voltageText, voltageText);
+    QCOMPARE(bench.status.VoltageState, voltageState);
+    QCOMPARE(bench.status.currentText, currentText);
+    QCOMPARE(bench.status.protectionText, protectionText);
+    QCOMPARE(bench.status.HighLoad, highLoad);
+    QCOMPARE(bench.letters(), "I");
+}
+
+void TestLinkWithEmulator::silentProgrammerLeavesTheStatusAlone()
+{
+    Bench bench;
+    bench.emulator.faults().silent = true;
+    bench.poll.pollOnce();
+    QCOMPARE(bench.status.voltageText, QStringLiteral("0.0"));
+    QCOMPARE(bench.status.VoltageState, 0);
+    QCOMPARE(bench.emulator.receivedData(), "I");
+}
+
+void TestLinkWithEmulator::versionRequest_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("connected");
+
+    QTest::newRow("default") << QByteArray(ProgrammerEmulator::kDefaultVersion) << true;
+    QTest::newRow("four characters") << QByteArray("4.01") << false;
+    QTest::newRow("longer text is cut") << QByteArray("04.01b") << true;
+}
+
+void TestLinkWithEmulator::versionRequest()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(bool, connected);
+
+    Bench bench;
+    bench.emulator.setVersion(version);
+    MemoryLog firmwareLog;
+    bench.link.ReadProgrammerVersion(firmwareLog);
+
+    const QString seen = QString::fromLatin1(version.left(5));
+    QCOMPARE(bench.link.ProgrammerConnected(), connected);
+    QCOMPARE(bench.link.ProgrammerVersion(), seen);
+    QCOMPARE(firmwareLog.lines, QStringList{"Programmer FW Version:" + seen});
+}
+
+void TestLinkWithEmulator::cvReadAnswerFitsTheCollectionWindow()
+{
+    Bench bench;
+    bench.power.PowerOn();
+    QVERIFY(bench.link.CommandExchange({'C', true, 10, 10, QByteArrayLiteral("c")},
+                                       QByteArray("\x00\x08", 2)));
+
+    // Collect as a CV read does: until 19 bytes or 21 ticks.
+    bench.link.startReplyWait();
+    QByteArray reply;
+    while (bench.link.ReplyTicks() <= 20 && reply.size() < 19) {
+        quint8 byte = 0;
+        if (bench.link.LinkRead(byte) == 1)
+            reply.append(char(byte));
+        bench.clock.pump();
+    }
+    bench.link.stopReplyWait();
+
+    QCOMPARE(reply.size(), 5);
+    QCOMPARE(reply.at(0), 'd');
+    QCOMPARE(quint8(reply.at(4)), OwnMakerId);
+    QCOMPARE(bench.emulator.commands().last().operands, QByteArray("\x00\x08", 2));
+}
+
+void TestLinkWithEmulator::unpluggedProgrammerStopsThePoll()
+{
+    Bench bench;
+    bench.poll.start();
+    bench.emulator.faults().disappeared = true;
+    bench.poll.pollOnce();
+    QVERIFY(bench.link.PortFailed());
+    QVERIFY(!bench.poll.isActive());
+    QCOMPARE(bench.prompts.messages, QStringList{"Com Error!!!"});
+    QCOMPARE(bench.status.voltageText, QStringLiteral("0.0"));
+}
+
+QTEST_GUILESS_MAIN(TestLinkWithEmulator)
+#include "tst_link_with_emulator.moc"
