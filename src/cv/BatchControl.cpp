@@ -1,0 +1,42 @@
+#include "BatchControl.h"
+
+#include "CvTable.h"
+
+#include <algorithm>
+
+int BatchControl::checkedCount(const CvTable &table, int firstCv, int lastCv)
+{
+    int count = 0;
+    for (int cv = std::max(firstCv, 1); cv <= std::min(lastCv, table.cvCount()); ++cv) {
+        if (table.isChecked(cv))
+            ++count;
+    }
+    return count;
+}
+
+void BatchControl::begin(int total)
+{
+    m_total = total;
+    m_position = 0;
+    m_stopRequested = false;
+    m_running = true;
+    emit runningChanged(true);
+}
+
+void BatchControl::advance(int cv)
+{
+    m_position = std::min(m_position + 1, m_total);
+    emit progress(m_position, m_total, cv);
+}
+
+void BatchControl::finish()
+{
+    m_running = false;
+    emit runningChanged(false);
+}
+
+void BatchControl::requestStop()
+{
+    if (m_running)
+        m_stopRequested = true;
+}

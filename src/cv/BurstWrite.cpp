@@ -1,0 +1,214 @@
+#include "BurstWrite.h"
+
+#include "BatchControl.h"
+#include "CvFields.h"
+#include "CvSingleOperations.h"
+#include "CvTable.h"
+#include "LineLog.h"
+#include "OwnMaker.h"
+#include "ProgrammerLink.h"
+#include "PumpingWait.h"
+#include "RangeBounds.h"
+#include "StatusPoll.h"
+#include "TrackPower.h"
+#include "UserPrompts.h"
+
+namespace {
+
+constexpr quint8 kEnterBootloader = 'B';
+constexpr quint8 kBootloaderAck = 'b';
+constexpr quint8 kPrompt = '>';
+constexpr quint8 kOpen = '(';
+constexpr quint8 kOpenAck = ')';
+constexpr quint8 kReady = '!';
+
+} // namespace
+
+BurstWrite::BurstWrite(ProgrammerLink &link, TrackPower &power, StatusPoll &poll,
+                       UserPrompts &prompts, LineLog &cvLog, CvTable &table, CvFields &fields,
+                       CvSingleOperations &single, BatchControl &batch, QObject *parent)
+    : QObject(parent), m_link(link), m_power(power), m_poll(poll), m_prompts(prompts),
+      m_cvLog(cvLog), m_table(table), m_fields(fields), m_single(single), m_batch(batch)
+{}
+
+QByteArray BurstWrite::record(int cvNumber, int value)
+{
+    const quint16 index = quint16(cvNumber - 1);
+    const quint8 high = quint8(index >> 8);
+    const quint8 low = quint8(index & 0xFF);
+    const quint8 byte = quint8(value & 0xFF);
+    const quint8 checksum = quint8(high + low + byte);
+    QByteArray bytes;
+    bytes.append(char(high)).append(char(low)).append(char(byte)).append(char(checksum));
+    return bytes;
+}
+
+bool BurstWrite::stopping() const
+{
+    return m_batch.stopRequested() || m_link.CancelRequested();
+}
+
+void BurstWrite::clearBuffers(bool input, bool output)
+{
+    if (!m_link.PortFailed() && m_link.port().isOpen())
+        m_link.port().clear(input, output);
+}
+
+void BurstWrite::BurstWriteRange()
+{
+    if (m_batch.isRunning())
+        return;
+    if (!readRangeBounds(m_fields, m_prompts))
+        return;
+
+    m_batch.begin(0);
+    m_link.setLinkBusy(true);
+    m_poll.stop();
+    if (identifyDecoder() && enterBootloader() && handshake()) {
+        writeRecords();
+        closeExchange();
+    }
+    m_poll.start();
+    m_link.setLinkBusy(false);
+    m_batch.finish();
+}
+
+bool BurstWrite::identifyDecoder()
+{
+    if (m_table.hasCv(kIdentityCv)) {
+        m_fields.setCvNumberText(m_table.caption(kIdentityCv));
+        m_fields.setDescriptionText(m_table.description(kIdentityCv));
+        m_fields.setValueText(m_table.value(kIdentityCv));
+    } else {
+        m_fields.setCvNumberText(QString::number(kIdentityCv));
+    }
+    m_single.ReadCV();
+    // The read hands the link back when it ends; the burst still owns it.
+    m_link.setLinkBusy(true);
+    m_link.clock().pump();
+    if (m_fields.valueText() != QString::number(OwnMakerId)) {
+        m_prompts.message(QStringLiteral("Zub Device not found!"));
+        return false;
+    }
+    return !stopping();
+}
+
+bool BurstWrite::awaitLetter(quint8 letter, int limitMs)
+{
+    const qint64 start = m_link.clock().nowMs();
+    quint8 byte = 0;
+    while (byte != letter) {
+        if (stopping() || m_link.clock().nowMs() - start >= limitMs)
+            return false;
+        m_link.LinkRead(byte);
+        m_link.clock().pump();
+    }
+    return true;
+}
+
+bool BurstWrite::enterBootloader()
+{
+    clearBuffers(true, true);
+    m_power.PowerOff();
+    m_link.setLinkBusy(true);
+    m_link.setCancelRequested(false);
+    waitPumping(m_link.clock(), kAfterPowerOffMs);
+    m_link.clock().pump();
+    if (m_batch.stopRequested())
+        return false;
+
+    m_link.LinkWrite(QByteArray(1, char(kEnterBootloader)));
+    if (!awaitLetter(kBootloaderAck, kBootloaderAnswerMs)) {
+        if (!stopping())
+            m_prompts.message(QStringLiteral("Decoder bootloader did not answer"));
+        return false;
+    }
+    return awaitPrompt();
+}
+
+bool BurstWrite::awaitPrompt()
+{
+    m_cvLog.addLine(QStringLiteral("Wait For Device"));
+    m_link.startReplyWait();
+    quint8 byte = 0;
+    while (byte != kPrompt && !stopping() && m_link.ReplyTicks() <= kPromptTicks) {
+        m_link.LinkRead(byte);
+        m_link.clock().pump();
+    }
+    m_link.stopReplyWait();
+    return byte == kPrompt && !stopping() && m_link.ReplyTicks() < kPromptTicks;
+}
+
+bool BurstWrite::handshake()
+{
+    clearBuffers(true, true);
+    m_link.LinkWrite(QByteArray(1, char(kOpen)));
+    m_link.clock().sleep(kHandshakeDelayMs);
+    if (m_link.AwaitByte(kHandshakeAnswerMs) != kOpenAck) {
+        m_prompts.message(QStringLiteral("Decoder don't match !!!"));
+        return false;
+    }
+    return m_link.AwaitByte(kHandshakeAnswerMs) == kReady;
+}
+
+void BurstWrite::writeRecords()
+{
+    // The user may have changed the range while the decoder was identified.
+    const std::optional<CvRange> range = readRangeBounds(m_fields, m_prompts);
+    if (!range)
+        return;
+    m_batch.setTotal(BatchControl::checkedCount(m_table, range->startCv, range->stopCv));
+    int cv = range->startCv;
+    int failures = 0;
+    while (cv <= range->stopCv && failures < kFailuresToGiveUp && !stopping()) {
+        if (!m_table.hasCv(cv) || !m_table.isChecked(cv)) {
+            ++cv;
+            continue;
+        }
+        m_batch.advance(cv);
+        writeOneCv(cv, failures);
+    }
+}
+
+void BurstWrite::writeOneCv(int &cv, int &failures)
+{
+    if (!CvFields::number(m_table.value(cv))) {
+        m_cvLog.addLine(QStringLiteral("CV %1 skipped: value is not a number").arg(cv));
+        ++cv;
+        return;
+    }
+    emit rowInProgress(cv);
+    m_fields.setCvNumberText(m_table.caption(cv));
+    m_fields.setDescriptionText(m_table.description(cv));
+    m_fields.setValueText(m_table.value(cv));
+    m_link.clock().pump();
+
+    clearBuffers(true, true);
+    bool answered = false;
+    do {
+        const int cvNumber = m_fields.cvNumber().value_or(0);
+        m_link.LinkWrite(record(cvNumber, m_fields.value().value_or(0)));
+        m_link.clock().pump();
+        if (m_link.AwaitByte(kRecordAnswerMs) == kReady) {
+            answered = true;
+            clearBuffers(true, false);
+            m_cvLog.addLine(QStringLiteral("CV ") + m_fields.cvNumberText() +
+                            QStringLiteral(" Val:") + m_fields.valueText());
+            m_link.clock().pump();
+            failures = 0;
+            ++cv;
+        } else {
+            ++failures;
+            m_cvLog.addLine(QStringLiteral("Write NOT Done"));
+        }
+    } while (!answered && failures < kFailuresToGiveUp && !stopping());
+}
+
+void BurstWrite::closeExchange()
+{
+    clearBuffers(true, true);
+    m_link.LinkWrite(QByteArrayLiteral("\xFF\xFF"));
+    m_cvLog.addLine(QStringLiteral("Write DONE !!!"));
+    m_link.clock().pump();
+    waitPumping(m_link.clock(), kAfterCloseMs);
+}

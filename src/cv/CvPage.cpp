@@ -1,0 +1,337 @@
+#include "CvPage.h"
+
+#include "BitLamps.h"
+#include "NumericEdit.h"
+#include "PageLog.h"
+#include "ProgrammerLink.h"
+#include "StatusPoll.h"
+#include "TrackPower.h"
+
+#include <QButtonGroup>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCvNumberColumnWidth = 80;
+constexpr int kDescriptionColumnWidth = 250;
+
+QRadioButton *addRadio(QGroupBox *box, QLayout *layout, const QString &caption)
+{
+    auto *radio = new QRadioButton(caption, box);
+    radio->setObjectName(caption);
+    radio->setAccessibleName(caption);
+    layout->addWidget(radio);
+    return radio;
+}
+
+template <typename Field> Field *namedField(Field *field, const QString &caption)
+{
+    field->setObjectName(caption);
+    field->setAccessibleName(caption);
+    return field;
+}
+
+} // namespace
+
+CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, StatusPoll &poll,
+               UserPrompts &prompts, PageLog &log, DecoderAddresses addresses, QWidget *parent)
+    : QWidget(parent), m_link(link),
+      m_single(link, status, power, prompts, log, m_table, m_fields, std::move(addresses)),
+      m_range(link, status, prompts, log, m_table, m_fields, m_single, m_batch),
+      m_burst(link, power, poll, prompts, log, m_table, m_fields, m_single, m_batch),
+      m_tableActions(m_table, m_fields, prompts), m_rangeSelection(m_fields), m_prompts(prompts)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildTopPanel());
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(buildTable());
+    splitter->addWidget(buildOperationsPanel(log));
+    splitter->setStretchFactor(0, 1);
+    layout->addWidget(splitter, 1);
+
+    connect(findChild<QPushButton *>(QStringLiteral("PowerOn")), &QPushButton::clicked, &power,
+            &TrackPower::PowerOn);
+    connect(findChild<QPushButton *>(QStringLiteral("PowerOff")), &QPushButton::clicked, &power,
+            &TrackPower::PowerOff);
+    connect(&link, &ProgrammerLink::linkBusyChanged, this, &CvPage::updateCommandButtons);
+    connect(&m_batch, &BatchControl::runningChanged, this, &CvPage::updateCommandButtons);
+    connect(&m_batch, &BatchControl::progress, this, &CvPage::showProgress);
+    connect(&m_burst, &BurstWrite::rowInProgress, this, &CvPage::showRow);
+    bindFields();
+    updateCommandButtons();
+}
+
+QPushButton *CvPage::addButton(const QString &caption, const QString &objectName)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+QWidget *CvPage::buildTopPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *modeBox = namedField(new QGroupBox(QStringLiteral("OperationMode"), panel),
+                               QStringLiteral("OperationMode"));
+    auto *modeLayout = new QHBoxLayout(modeBox);
+    m_programmingTrack = addRadio(modeBox, modeLayout, QStringLiteral("PT"));
+    m_onMain = addRadio(modeBox, modeLayout, QStringLiteral("POM"));
+    m_programmingTrack->setChecked(true);
+
+    auto *typeBox = namedField(new QGroupBox(QStringLiteral("DecoderType"), panel),
+                               QStringLiteral("DecoderType"));
+    auto *typeLayout = new QHBoxLayout(typeBox);
+    m_multiFunction = addRadio(typeBox, typeLayout, QStringLiteral("Multi-Function"));
+    m_accessory = addRadio(typeBox, typeLayout, QStringLiteral("Accessory"));
+    m_multiFunction->setChecked(true);
+
+    layout->addWidget(modeBox);
+    layout->addWidget(typeBox);
+    auto *powerOn = addButton(QStringLiteral("Power On"), QStringLiteral("PowerOn"));
+    auto *powerOff = addButton(QStringLiteral("Power Off"), QStringLiteral("PowerOff"));
+    auto *loadCv = addButton(QStringLiteral("LoadCV"), QStringLiteral("LoadCV"));
+    auto *saveCv = addButton(QStringLiteral("SaveCV"), QStringLiteral("SaveCV"));
+    auto *close = addButton(QStringLiteral("Close"), QStringLiteral("Close"));
+    for (QPushButton *button : {powerOn, powerOff, loadCv, saveCv})
+        layout->addWidget(button);
+    layout->addStretch(1);
+    layout->addWidget(close);
+    m_commandButtons << powerOn << powerOff << loadCv;
+
+    connect(loadCv, &QPushButton::clicked, &m_tableActions, &CvTableActions::loadFromDialog);
+    connect(saveCv, &QPushButton::clicked, &m_tableActions, &CvTableActions::saveToDialog);
+    connect(close, &QPushButton::clicked, this, &CvPage::closeRequested);
+    return panel;
+}
+
+QWidget *CvPage::buildTable()
+{
+    m_view = namedField(new QTableView(this), QStringLiteral("CvTable"));
+    m_view->setAccessibleName(QStringLiteral("CV table"));
+    m_view->setModel(&m_table);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setShowGrid(true);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->hide();
+    // Fixed row heights keep a table of 65,536 rows as quick as one of ten.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
+    m_view->horizontalHeader()->resizeSection(CvTable::CvNumberColumn, kCvNumberColumnWidth);
+    m_view->horizontalHeader()->resizeSection(CvTable::DescriptionColumn, kDescriptionColumnWidth);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CvPage::onSelectionChanged);
+    connect(m_view, &QTableView::clicked, this, &CvPage::onTableClicked);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &CvPage::showTableMenu);
+    connect(&m_table, &QAbstractItemModel::modelReset, this,
+            [this] { m_rangeSelection.rowDeselected(); });
+    return m_view;
+}
+
+QWidget *CvPage::buildOperationsPanel(PageLog &log)
+{
+    auto *panel = new QWidget(this);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *form = new QFormLayout;
+    m_cvNumberEdit = namedField(new NumericEdit(m_prompts, m_fields.cvNumberText(), panel),
+                                QStringLiteral("CV Number"));
+    m_descriptionEdit = namedField(new QLineEdit(panel), QStringLiteral("Description"));
+    m_valueEdit = namedField(new NumericEdit(m_prompts, m_fields.valueText(), panel),
+                             QStringLiteral("Value"));
+    form->addRow(QStringLiteral("CV Number"), m_cvNumberEdit);
+    form->addRow(QStringLiteral("Description"), m_descriptionEdit);
+    form->addRow(QStringLiteral("Value"), m_valueEdit);
+    layout->addLayout(form);
+
+    m_lamps = new BitLamps(panel);
+    layout->addWidget(m_lamps);
+
+    auto *singleRow = new QHBoxLayout;
+    auto *readButton = addButton(QStringLiteral("CV Read"), QStringLiteral("CvRead"));
+    auto *writeButton = addButton(QStringLiteral("CV Write"), QStringLiteral("CvWrite"));
+    singleRow->addWidget(readButton);
+    singleRow->addWidget(writeButton);
+    layout->addLayout(singleRow);
+
+    auto *rangeForm = new QFormLayout;
+    m_startCvEdit = namedField(new NumericEdit(m_prompts, m_fields.startCvText(), panel),
+                               QStringLiteral("StartCV"));
+    m_stopCvEdit = namedField(new NumericEdit(m_prompts, m_fields.stopCvText(), panel),
+                              QStringLiteral("StopCV"));
+    rangeForm->addRow(QStringLiteral("StartCV"), m_startCvEdit);
+    rangeForm->addRow(QStringLiteral("StopCV"), m_stopCvEdit);
+    layout->addLayout(rangeForm);
+
+    auto *rangeRow = new QHBoxLayout;
+    auto *readRange = addButton(QStringLiteral("CV Read Range "), QStringLiteral("CvReadRange"));
+    auto *writeRange = addButton(QStringLiteral("CV Write Range "), QStringLiteral("CvWriteRange"));
+    auto *burst = addButton(QStringLiteral("Burst Write Range"), QStringLiteral("BurstWriteRange"));
+    m_cancelButton = addButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    for (QPushButton *button : {readRange, writeRange, burst, m_cancelButton})
+        rangeRow->addWidget(button);
+    layout->addLayout(rangeRow);
+
+    m_progressText = namedField(new QLabel(panel), QStringLiteral("Progress"));
+    m_progressBar = namedField(new QProgressBar(panel), QStringLiteral("ProgressBar"));
+    m_progressBar->setAccessibleName(QStringLiteral("Progress"));
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setValue(0);
+    layout->addWidget(m_progressText);
+    layout->addWidget(m_progressBar);
+
+    log.setParent(panel);
+    log.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    log.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(&log, 1);
+    auto *clearLog = addButton(QStringLiteral("Clear"), QStringLiteral("ClearLog"));
+    layout->addWidget(clearLog, 0, Qt::AlignLeft);
+
+    m_commandButtons << readButton << writeButton << readRange << writeRange << burst;
+    connect(readButton, &QPushButton::clicked, &m_single, &CvSingleOperations::ReadCV);
+    connect(writeButton, &QPushButton::clicked, &m_single, &CvSingleOperations::WriteCV);
+    connect(readRange, &QPushButton::clicked, &m_range, &CvRangeOperations::ReadCVRange);
+    connect(writeRange, &QPushButton::clicked, &m_range, &CvRangeOperations::WriteCVRange);
+    connect(burst, &QPushButton::clicked, &m_burst, &BurstWrite::BurstWriteRange);
+    connect(m_cancelButton, &QPushButton::clicked, &m_batch, &BatchControl::requestStop);
+    connect(clearLog, &QPushButton::clicked, &log, &QPlainTextEdit::clear);
+    return panel;
+}
+
+void CvPage::bindFields()
+{
+    const auto mirror = [this](QLineEdit *edit, void (CvFields::*changed)(const QString &),
+                               void (CvFields::*set)(const QString &)) {
+        connect(&m_fields, changed, edit, [edit](const QString &text) {
+            if (edit->text() != text)
+                edit->setText(text);
+        });
+        connect(edit, &QLineEdit::textChanged, &m_fields, set);
+    };
+    mirror(m_cvNumberEdit, &CvFields::cvNumberTextChanged, &CvFields::setCvNumberText);
+    mirror(m_descriptionEdit, &CvFields::descriptionTextChanged, &CvFields::setDescriptionText);
+    mirror(m_valueEdit, &CvFields::valueTextChanged, &CvFields::setValueText);
+    mirror(m_startCvEdit, &CvFields::startCvTextChanged, &CvFields::setStartCvText);
+    mirror(m_stopCvEdit, &CvFields::stopCvTextChanged, &CvFields::setStopCvText);
+
+    connect(&m_fields, &CvFields::litBitsChanged, m_lamps, &BitLamps::showBits);
+    connect(m_lamps, &BitLamps::bitPressed, &m_fields, &CvFields::toggleBit);
+    connect(m_programmingTrack, &QRadioButton::toggled, &m_fields,
+            &CvFields::setProgrammingTrackMode);
+    connect(m_multiFunction, &QRadioButton::toggled, &m_fields, &CvFields::setMultiFunctionDecoder);
+
+    connect(m_cvNumberEdit, &NumericEdit::enterPressed, this,
+            [this] { showRowIfAny(m_tableActions.cvNumberEntered()); });
+    connect(m_descriptionEdit, &QLineEdit::returnPressed, this,
+            [this] { showRowIfAny(m_tableActions.descriptionEntered()); });
+    connect(m_valueEdit, &NumericEdit::enterPressed, this,
+            [this] { showRowIfAny(m_tableActions.valueEntered()); });
+}
+
+void CvPage::loadAtStartUp(const QString &settingsCvName, const QString &programDir)
+{
+    m_tableActions.loadAtStartUp(settingsCvName, programDir);
+}
+
+void CvPage::setRange(int startCv, int stopCv)
+{
+    m_fields.setStartCvText(QString::number(startCv));
+    m_fields.setStopCvText(QString::number(stopCv));
+}
+
+void CvPage::showRowIfAny(std::optional<int> cv)
+{
+    if (cv)
+        showRow(*cv);
+}
+
+void CvPage::showRow(int cv)
+{
+    if (!m_table.hasCv(cv))
+        return;
+    // Rows picked by the program must not move the user's range.
+    m_selectingByProgram = true;
+    const QModelIndex index = m_table.index(cv - 1, CvTable::CvNumberColumn);
+    m_view->scrollTo(index);
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    m_view->setFocus();
+    m_selectingByProgram = false;
+}
+
+void CvPage::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (m_selectingByProgram)
+        return;
+    if (!deselected.isEmpty())
+        m_rangeSelection.rowDeselected();
+    if (selected.isEmpty())
+        return;
+    int selectedCount = 0;
+    int firstSelectedRow = m_table.cvCount();
+    for (const QItemSelectionRange &range : m_view->selectionModel()->selection()) {
+        selectedCount += range.height();
+        firstSelectedRow = std::min(firstSelectedRow, range.top());
+    }
+    for (const QItemSelectionRange &range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            m_rangeSelection.rowSelected(selectedCount, firstSelectedRow);
+    }
+}
+
+void CvPage::onTableClicked()
+{
+    const QModelIndexList rows = m_view->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    int firstRow = rows.constFirst().row();
+    for (const QModelIndex &index : rows)
+        firstRow = std::min(firstRow, index.row());
+    m_tableActions.rowClicked(firstRow + 1);
+}
+
+void CvPage::showTableMenu(const QPoint &position)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Check Range"), this,
+                   [this] { m_tableActions.checkRange(true); });
+    menu.addAction(QStringLiteral("Uncheck Range"), this,
+                   [this] { m_tableActions.checkRange(false); });
+    menu.exec(m_view->viewport()->mapToGlobal(position));
+}
+
+void CvPage::showProgress(int position, int total, int cv)
+{
+    m_progressText->setText(QStringLiteral("CV %1 of %2 (CV %3)").arg(position).arg(total).arg(cv));
+    m_progressBar->setMaximum(std::max(total, 1));
+    m_progressBar->setValue(position);
+}
+
+void CvPage::updateCommandButtons()
+{
+    const bool idle = !m_link.LinkBusy() && !m_batch.isRunning();
+    for (QPushButton *button : std::as_const(m_commandButtons))
+        button->setEnabled(idle);
+    m_cancelButton->setEnabled(m_batch.isRunning());
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "BatchControl.h"
+#include "BurstWrite.h"
+#include "CvFields.h"
+#include "CvRangeOperations.h"
+#include "CvSingleOperations.h"
+#include "CvTable.h"
+#include "CvTableActions.h"
+#include "DecoderAddresses.h"
+#include "RangeSelection.h"
+
+#include <QWidget>
+
+class BitLamps;
+class DeviceStatus;
+class NumericEdit;
+class PageLog;
+class ProgrammerLink;
+class QItemSelection;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class StatusPoll;
+class TrackPower;
+class UserPrompts;
+
+// The "CV Operation" page: the CV table on the left, single, range and burst operations and
+// the CV log on the right.
+class CvPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, StatusPoll &poll,
+           UserPrompts &prompts, PageLog &log, DecoderAddresses addresses,
+           QWidget *parent = nullptr);
+
+    CvTable &table() { return m_table; }
+    CvFields &fields() { return m_fields; }
+    void loadAtStartUp(const QString &settingsCvName, const QString &programDir);
+    QString cvFileName() const { return m_tableActions.cvFileName(); }
+    void setRange(int startCv, int stopCv);
+
+signals:
+    void closeRequested();
+
+private:
+    QWidget *buildTopPanel();
+    QWidget *buildTable();
+    QWidget *buildOperationsPanel(PageLog &log);
+    QPushButton *addButton(const QString &caption, const QString &objectName);
+    void bindFields();
+    void showRow(int cv);
+    void showRowIfAny(std::optional<int> cv);
+    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    void onTableClicked();
+    void showTableMenu(const QPoint &position);
+    void showProgress(int position, int total, int cv);
+    void updateCommandButtons();
+
+    ProgrammerLink &m_link;
+    CvTable m_table;
+    CvFields m_fields;
+    BatchControl m_batch;
+    CvSingleOperations m_single;
+    CvRangeOperations m_range;
+    BurstWrite m_burst;
+    CvTableActions m_tableActions;
+    RangeSelection m_rangeSelection;
+    UserPrompts &m_prompts;
+
+    QTableView *m_view = nullptr;
+    NumericEdit *m_cvNumberEdit = nullptr;
+    QLineEdit *m_descriptionEdit = nullptr;
+    NumericEdit *m_valueEdit = nullptr;
+    NumericEdit *m_startCvEdit = nullptr;
+    NumericEdit *m_stopCvEdit = nullptr;
+    BitLamps *m_lamps = nullptr;
+    QRadioButton *m_programmingTrack = nullptr;
+    QRadioButton *m_onMain = nullptr;
+    QRadioButton *m_multiFunction = nullptr;
+    QRadioButton *m_accessory = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QLabel *m_progressText = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QList<QPushButton *> m_commandButtons;
+    bool m_selectingByProgram = false;
+};

@@ -1,0 +1,98 @@
+#include "CvRangeOperations.h"
+
+#include "BatchControl.h"
+#include "CvFields.h"
+#include "CvSingleOperations.h"
+#include "CvTable.h"
+#include "DeviceStatus.h"
+#include "LineLog.h"
+#include "ProgrammerLink.h"
+#include "RangeBounds.h"
+#include "UserPrompts.h"
+
+CvRangeOperations::CvRangeOperations(ProgrammerLink &link, DeviceStatus &status,
+                                     UserPrompts &prompts, LineLog &cvLog, CvTable &table,
+                                     CvFields &fields, CvSingleOperations &single,
+                                     BatchControl &batch, QObject *parent)
+    : QObject(parent), m_link(link), m_status(status), m_prompts(prompts), m_cvLog(cvLog),
+      m_table(table), m_fields(fields), m_single(single), m_batch(batch)
+{}
+
+void CvRangeOperations::ReadCVRange()
+{
+    run(Direction::Read);
+}
+
+void CvRangeOperations::WriteCVRange()
+{
+    run(Direction::Write);
+}
+
+bool CvRangeOperations::attempt(Direction direction, int cv)
+{
+    m_fields.setCvNumberText(QString::number(cv));
+    if (direction == Direction::Read) {
+        m_link.clock().pump();
+        m_single.ReadCV();
+        return true;
+    }
+    const QString value = m_table.value(cv);
+    // Writing "0" for a row without a number would change the decoder behind the user's back.
+    if (!CvFields::number(value)) {
+        m_cvLog.addLine(QStringLiteral("CV %1 skipped: value is not a number").arg(cv));
+        return false;
+    }
+    m_fields.setValueText(value);
+    m_link.clock().pump();
+    m_single.WriteCV();
+    m_link.clock().pump();
+    return true;
+}
+
+void CvRangeOperations::run(Direction direction)
+{
+    if (m_batch.isRunning())
+        return;
+    const std::optional<CvRange> range = readRangeBounds(m_fields, m_prompts);
+    if (!range)
+        return;
+    if (!m_status.TrackPowerOn) {
+        m_prompts.message(QStringLiteral("First Enable DCC"));
+        return;
+    }
+    if (m_status.EngineRunning) {
+        m_prompts.message(QStringLiteral("Press STOP before"));
+        return;
+    }
+
+    const int attemptLimit = direction == Direction::Read ? kReadAttempts : kWriteAttempts;
+    m_batch.begin(BatchControl::checkedCount(m_table, range->startCv, range->stopCv));
+    int CvRetryCount = 0;
+    int cv = range->startCv;
+    while (cv <= range->stopCv && !m_batch.stopRequested()) {
+        if (!m_table.hasCv(cv) || !m_table.isChecked(cv)) {
+            ++cv;
+            continue;
+        }
+        if (CvRetryCount == 0)
+            m_batch.advance(cv);
+        if (!attempt(direction, cv)) {
+            ++cv;
+            continue;
+        }
+        // A cancel that arrived during the single operation ends the whole range.
+        if (m_link.CancelRequested())
+            break;
+        if (m_single.LastCvOpOk()) {
+            ++cv;
+            CvRetryCount = 0;
+        } else {
+            ++CvRetryCount;
+        }
+        if (CvRetryCount >= attemptLimit) {
+            ++cv;
+            CvRetryCount = 0;
+        }
+    }
+    m_batch.finish();
+}

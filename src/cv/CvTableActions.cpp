@@ -1,0 +1,108 @@
+#include "CvTableActions.h"
+
+#include "CvFields.h"
+#include "CvFile.h"
+#include "CvTable.h"
+#include "RangeBounds.h"
+#include "UserPrompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+CvTableActions::CvTableActions(CvTable &table, CvFields &fields, UserPrompts &prompts,
+                               QObject *parent)
+    : QObject(parent), m_table(table), m_fields(fields), m_prompts(prompts)
+{}
+
+bool CvTableActions::LoadCvFile(const QString &name)
+{
+    CvFile::ParseResult result = CvFile::load(name);
+    if (const QString *error = std::get_if<QString>(&result)) {
+        m_prompts.message(*error);
+        return false;
+    }
+    m_table.replaceRows(std::move(std::get<QList<CvRow>>(result)));
+    return true;
+}
+
+void CvTableActions::loadFromDialog()
+{
+    const QString name = m_prompts.openFileName(QLatin1String(CvFile::kDialogFilter), {});
+    if (!name.isEmpty())
+        LoadCvFile(name);
+}
+
+void CvTableActions::saveToDialog()
+{
+    const QString name = m_prompts.saveFileName(QLatin1String(CvFile::kDialogFilter),
+                                                QLatin1String(CvFile::kDefaultSuffix));
+    if (name.isEmpty())
+        return;
+    if (const std::optional<QString> error = CvFile::save(name, m_table.rows())) {
+        m_prompts.message(*error);
+        return;
+    }
+    m_cvFileName = QFileInfo(name).absoluteFilePath();
+}
+
+void CvTableActions::loadAtStartUp(const QString &settingsCvName, const QString &programDir)
+{
+    m_cvFileName = settingsCvName;
+    if (!m_cvFileName.isEmpty() && QFileInfo(m_cvFileName).isFile()) {
+        LoadCvFile(m_cvFileName);
+        return;
+    }
+    const QString startUpFile = QDir(programDir).filePath(QLatin1String(CvFile::kStartUpFileName));
+    if (QFileInfo(startUpFile).isFile()) {
+        m_cvFileName = startUpFile;
+        LoadCvFile(startUpFile);
+        return;
+    }
+    m_table.replaceRows(CvTable::defaultRows());
+}
+
+void CvTableActions::checkRange(bool checked)
+{
+    if (const std::optional<CvRange> range = readRangeBounds(m_fields, m_prompts))
+        m_table.setCheckedRange(range->startCv, range->stopCv, checked);
+}
+
+std::optional<int> CvTableActions::enteredCv() const
+{
+    const int cv = m_fields.cvNumber().value_or(0);
+    if (cv > 0 && m_table.hasCv(cv))
+        return cv;
+    return std::nullopt;
+}
+
+std::optional<int> CvTableActions::cvNumberEntered()
+{
+    return enteredCv();
+}
+
+std::optional<int> CvTableActions::descriptionEntered()
+{
+    const std::optional<int> cv = enteredCv();
+    if (cv)
+        m_table.setDescription(*cv, m_fields.descriptionText());
+    return cv;
+}
+
+std::optional<int> CvTableActions::valueEntered()
+{
+    const std::optional<int> cv = enteredCv();
+    if (cv) {
+        m_table.setDescription(*cv, m_fields.descriptionText());
+        m_table.setValue(*cv, m_fields.valueText());
+    }
+    return cv;
+}
+
+void CvTableActions::rowClicked(int cv)
+{
+    if (!m_table.hasCv(cv))
+        return;
+    m_fields.setCvNumberText(m_table.caption(cv));
+    m_fields.setDescriptionText(m_table.description(cv));
+    m_fields.setValueText(m_table.value(cv));
+}
