@@ -1,0 +1,200 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class IniFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lookup_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("value");
+
+        QTest::newRow("names in other case") << QByteArray("[Setup]\r\ncomport=COM3\r\n") << "SETUP"
+                                             << "ComPort" << true << "COM3";
+        QTest::newRow("trailing backslash is no continuation")
+            << QByteArray("[path]\r\nInitDir=c:\\\r\nNext=1\r\n") << "path"
+            << "InitDir" << true << "c:\\";
+        QTest::newRow("key after a trailing backslash")
+            << QByteArray("[path]\r\nInitDir=c:\\\r\nNext=1\r\n") << "path"
+            << "Next" << true << "1";
+        QTest::newRow("no escapes") << QByteArray("[CV]\nName=c:\\new\\table.ccv\n") << "CV"
+                                    << "Name" << true << "c:\\new\\table.ccv";
+        QTest::newRow("LF line ends") << QByteArray("[path]\nInitDir=d:\\maps\n") << "path"
+                                      << "InitDir" << true << "d:\\maps";
+        QTest::newRow("blanks around names and value")
+            << QByteArray("[ setup ]\r\n\t ComPort =  COM4  \r\n") << "setup"
+            << "ComPort" << true << "COM4";
+        QTest::newRow("quotes around the value")
+            << QByteArray("[setup]\r\nComPort=\"COM 5\"\r\n") << "setup"
+            << "ComPort" << true << "COM 5";
+        QTest::newRow("Latin-1 byte") << QByteArray("[CV]\r\nName=Z\xfcge\r\n") << "CV"
+                                      << "Name" << true << QStringLiteral("Z\u00fcge");
+        QTest::newRow("UTF-8 text") << QByteArray("[CV]\r\nName=\xd0\x9b\xd0\xbe\r\n") << "CV"
+                                    << "Name" << true << QStringLiteral("\u041b\u043e");
+        QTest::newRow("empty value") << QByteArray("[CV]\r\nName=\r\n") << "CV"
+                                     << "Name" << true << "";
+        QTest::newRow("first of two keys") << QByteArray("[a]\r\nk=1\r\nK=2\r\n") << "a"
+                                           << "k" << true << "1";
+        QTest::newRow("first of two sections") << QByteArray("[a]\r\nx=1\r\n[A]\r\nk=2\r\n") << "a"
+                                               << "k" << false << "";
+        QTest::newRow("key of another section") << QByteArray("[a]\r\nk=1\r\n[b]\r\n") << "b"
+                                                << "k" << false << "";
+        QTest::newRow("key before any section") << QByteArray("k=1\r\n[a]\r\n") << "a"
+                                                << "k" << false << "";
+        QTest::newRow("comment") << QByteArray("[a]\r\n;k=1\r\n") << "a"
+                                 << "k" << false << "";
+        QTest::newRow("malformed lines skipped")
+            << QByteArray("[a]\r\ngarbage\r\n=x\r\n[broken\r\nk=2\r\n") << "a"
+            << "k" << true << "2";
+        QTest::newRow("UTF-8 mark and no final line end")
+            << QByteArray("\xef\xbb\xbf[a]\r\nk=1") << "a"
+            << "k" << true << "1";
+        QTest::newRow("empty file") << QByteArray() << "a"
+                                    << "k" << false << "";
+    }
+
+    void lookup()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(bool, found);
+        QFETCH(QString, value);
+
+        const std::optional<QString> read = IniFile::fromBytes(content).value(section, key);
+        QCOMPARE(read.has_value(), found);
+        if (found)
+            QCOMPARE(*read, value);
+    }
+
+    void rewrite_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("in place, keeping the file's spelling")
+            << QByteArray("; kept\r\n[Path]\r\ninitdir=c:\\\r\nForeign=x\r\n\r\n[Other]\r\nA=1\r\n")
+            << "path"
+            << "InitDir"
+            << "d:\\maps"
+            << QByteArray(
+                   "; kept\r\n[Path]\r\ninitdir=d:\\maps\r\nForeign=x\r\n\r\n[Other]\r\nA=1\r\n");
+        QTest::newRow("new key after the section's last key")
+            << QByteArray("[setup]\r\nBaud=9600\r\n\r\n[CV]\r\nName=a\r\n") << "setup"
+            << "ComPort"
+            << "COM2"
+            << QByteArray("[setup]\r\nBaud=9600\r\nComPort=COM2\r\n\r\n[CV]\r\nName=a\r\n");
+        QTest::newRow("new key in an empty section")
+            << QByteArray("[setup]\r\n[CV]\r\n") << "setup"
+            << "ComPort"
+            << "COM2" << QByteArray("[setup]\r\nComPort=COM2\r\n[CV]\r\n");
+        QTest::newRow("new section at the end")
+            << QByteArray("[setup]\r\nComPort=COM1\r\n") << "CV"
+            << "Name"
+            << "x.ccv" << QByteArray("[setup]\r\nComPort=COM1\r\n\r\n[CV]\r\nName=x.ccv\r\n");
+        QTest::newRow("empty file") << QByteArray() << "CV"
+                                    << "Name"
+                                    << "x.ccv" << QByteArray("[CV]\r\nName=x.ccv\r\n");
+        QTest::newRow("LF file comes back with CR LF")
+            << QByteArray("[a]\nk=1\n;note\n") << "a"
+            << "k"
+            << "2" << QByteArray("[a]\r\nk=2\r\n;note\r\n");
+        QTest::newRow("Latin-1 value")
+            << QByteArray() << "CV"
+            << "Name" << QStringLiteral("Z\u00fcge") << QByteArray("[CV]\r\nName=Z\xfcge\r\n");
+        QTest::newRow("value beyond Latin-1 kept as UTF-8")
+            << QByteArray() << "CV"
+            << "Name" << QStringLiteral("\u041b\u043e")
+            << QByteArray("[CV]\r\nName=\xd0\x9b\xd0\xbe\r\n");
+    }
+
+    void rewrite()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, expected);
+
+        IniFile file = IniFile::fromBytes(content);
+        QVERIFY(file.setValue(section, key, value));
+        QCOMPARE(file.toBytes(), expected);
+        QCOMPARE(IniFile::fromBytes(file.toBytes()).value(section, key), value);
+    }
+
+    void refusesWhatWouldBreakTheFile_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line break in the value") << "CV"
+                                                 << "Name"
+                                                 << "a.ccv\n[setup]";
+        QTest::newRow("carriage return in the value") << "CV"
+                                                      << "Name"
+                                                      << "a\rb";
+        QTest::newRow("equals sign in the key") << "CV"
+                                                << "Na=me"
+                                                << "x";
+        QTest::newRow("bracket in the section") << "C]V"
+                                                << "Name"
+                                                << "x";
+        QTest::newRow("empty key") << "CV"
+                                   << " "
+                                   << "x";
+    }
+
+    void refusesWhatWouldBreakTheFile()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray content("[setup]\r\nComPort=COM1\r\n");
+        IniFile file = IniFile::fromBytes(content);
+        QVERIFY(!file.setValue(section, key, value));
+        QCOMPARE(file.toBytes(), content);
+    }
+
+    void savesAndReads()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        QVERIFY(IniFile::read(path).has_value());
+
+        IniFile file = IniFile::fromBytes("[a]\nk=1\n");
+        QString error;
+        QVERIFY(file.save(path, &error));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("[a]\r\nk=1\r\n"));
+        QCOMPARE(IniFile::read(path)->value(QStringLiteral("A"), QStringLiteral("K")),
+                 QStringLiteral("1"));
+    }
+
+    void failuresAreReported()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A directory in the file's place cannot be read, and nothing can be saved there.
+        QVERIFY(!IniFile::read(dir.path()).has_value());
+        QString error;
+        QVERIFY(!IniFile::fromBytes("[a]\nk=1\n").save(dir.filePath("missing/a.ini"), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("missing/a.ini")));
+    }
+};
+
+QTEST_GUILESS_MAIN(IniFileTest)
+#include "tst_inifile.moc"
