@@ -1,0 +1,3 @@
+#include "CurveLog.h"
+
+Q_LOGGING_CATEGORY(lcCurve, "zub.curve")

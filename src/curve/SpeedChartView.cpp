@@ -1,0 +1,81 @@
+#include "SpeedChartView.h"
+
+#include "ChartMapping.h"
+#include "CurveMath.h"
+
+#include <QChart>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QValueAxis>
+
+namespace {
+
+constexpr int kLineWidthPx = 3;
+constexpr int kStepTickCount = 10; // 1, 4, 7 ... 28
+
+QValueAxis *fixedAxis(double minimum, double maximum, int tickCount)
+{
+    auto *axis = new QValueAxis;
+    axis->setRange(minimum, maximum);
+    axis->setTickCount(tickCount);
+    axis->setLabelFormat(QStringLiteral("%d"));
+    return axis;
+}
+
+} // namespace
+
+SpeedChartView::SpeedChartView(QWidget *parent) : QChartView(parent), m_series(new QLineSeries)
+{
+    QPen pen(Qt::red);
+    pen.setWidth(kLineWidthPx);
+    m_series->setPen(pen);
+    m_series->setPointsVisible(false);
+    m_series->setPointLabelsVisible(false);
+
+    auto *speedChart = new QChart;
+    speedChart->addSeries(m_series);
+    speedChart->legend()->hide();
+    speedChart->setAnimationOptions(QChart::NoAnimation);
+    QValueAxis *stepAxis = fixedAxis(1, kSpeedSteps, kStepTickCount);
+    QValueAxis *valueAxis = fixedAxis(0, kMaxSpeedValue, 7);
+    speedChart->addAxis(stepAxis, Qt::AlignBottom);
+    speedChart->addAxis(valueAxis, Qt::AlignLeft);
+    m_series->attachAxis(stepAxis);
+    m_series->attachAxis(valueAxis);
+
+    setChart(speedChart);
+    setRenderHint(QPainter::Antialiasing);
+    setRubberBand(QChartView::NoRubberBand);
+    setCursor(Qt::CrossCursor);
+}
+
+void SpeedChartView::showSteps(const QStringList &steps)
+{
+    m_series->replace(chartPoints(steps));
+}
+
+QRectF SpeedChartView::plotAreaInView() const
+{
+    const QRectF inScene = chart()->mapRectToScene(chart()->plotArea());
+    return mapFromScene(inScene).boundingRect();
+}
+
+void SpeedChartView::mousePressEvent(QMouseEvent *event)
+{
+    pickAt(event->position());
+    event->accept();
+}
+
+void SpeedChartView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() != Qt::NoButton)
+        pickAt(event->position());
+    event->accept();
+}
+
+void SpeedChartView::pickAt(QPointF viewPosition)
+{
+    const QPointF inChart = chart()->mapFromScene(mapToScene(viewPosition.toPoint()));
+    if (const std::optional<StepPick> pick = pickStep(inChart, chart()->plotArea()))
+        emit stepPicked(pick->step, pick->value);
+}
