@@ -1,0 +1,242 @@
+#include "AccessoryPage.h"
+
+#include "AccessoryControl.h"
+#include "BusyGate.h"
+#include "CoilLamp.h"
+#include "NumericEdit.h"
+#include "PageLog.h"
+#include "TrackPower.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *makeButton(const QString &caption, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+QToolButton *makeArrow(Qt::ArrowType arrow, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setArrowType(arrow);
+    button->setAutoRepeat(true);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    return button;
+}
+
+} // namespace
+
+AccessoryPage::AccessoryPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
+                             UserPrompts &prompts, PageLog &log, QWidget *parent)
+    : QWidget(parent), m_power(power), m_log(log),
+      m_control(new AccessoryControl(link, status, prompts, log, this)),
+      m_busyGate(new BusyGate(link, this))
+{
+    setObjectName(QStringLiteral("accessoryPage"));
+    setAccessibleName(QStringLiteral("Accessory Decoder"));
+
+    auto *decoder = new QHBoxLayout;
+    decoder->addWidget(buildAddressPanel(prompts));
+    decoder->addWidget(buildGroupPanel(prompts));
+    decoder->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildPowerRow());
+    layout->addLayout(decoder);
+    layout->addWidget(buildLogPanel(), 1);
+
+    bindControl();
+    paintLamps();
+}
+
+QPushButton *AccessoryPage::addExchangeButton(const QString &caption, const QString &objectName,
+                                              QWidget *parent)
+{
+    QPushButton *button = makeButton(caption, objectName, parent);
+    m_busyGate->add(button);
+    return button;
+}
+
+QWidget *AccessoryPage::buildPowerRow()
+{
+    auto *row = new QWidget(this);
+    auto *powerOn =
+        addExchangeButton(QStringLiteral("Power On"), QStringLiteral("powerOnButton"), row);
+    auto *powerOff =
+        addExchangeButton(QStringLiteral("Power Off"), QStringLiteral("powerOffButton"), row);
+    auto *close = makeButton(QStringLiteral("Close"), QStringLiteral("closeButton"), row);
+    connect(powerOn, &QPushButton::clicked, &m_power, &TrackPower::PowerOn);
+    connect(powerOff, &QPushButton::clicked, &m_power, &TrackPower::PowerOff);
+    connect(close, &QPushButton::clicked, this, &AccessoryPage::closeRequested);
+
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(powerOn);
+    layout->addWidget(powerOff);
+    layout->addStretch();
+    layout->addWidget(close);
+    return row;
+}
+
+QWidget *AccessoryPage::buildAddressPanel(UserPrompts &prompts)
+{
+    auto *panel = new QGroupBox(QStringLiteral("Accessory"), this);
+    m_addressEdit = new NumericEdit(prompts, QStringLiteral("5"), panel);
+    m_addressEdit->setObjectName(QStringLiteral("addressEdit"));
+    m_addressEdit->setAccessibleName(QStringLiteral("Address (1-2048)"));
+    m_addressEdit->setMaximumWidth(100);
+    auto *label = new QLabel(QStringLiteral("Address (1-2048)"), panel);
+    label->setBuddy(m_addressEdit);
+
+    auto *red = addExchangeButton(QStringLiteral("RED"), QStringLiteral("redButton"), panel);
+    auto *green = addExchangeButton(QStringLiteral("GREEN"), QStringLiteral("greenButton"), panel);
+    red->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0); font-weight: bold;"));
+    green->setStyleSheet(QStringLiteral("color: rgb(0, 140, 0); font-weight: bold;"));
+    connect(red, &QPushButton::clicked, this,
+            [this] { m_control->switchCoil(address(), Coil::Red); });
+    connect(green, &QPushButton::clicked, this,
+            [this] { m_control->switchCoil(address(), Coil::Green); });
+
+    auto *layout = new QGridLayout(panel);
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(m_addressEdit, 0, 1);
+    layout->addWidget(red, 1, 0);
+    layout->addWidget(green, 1, 1);
+    return panel;
+}
+
+QWidget *AccessoryPage::buildGroupPanel(UserPrompts &prompts)
+{
+    auto *panel = new QGroupBox(QStringLiteral("Group"), this);
+    m_groupEdit = new NumericEdit(prompts, QString::number(AccessoryControl::kInitialGroup), panel);
+    m_groupEdit->setObjectName(QStringLiteral("groupEdit"));
+    m_groupEdit->setAccessibleName(QStringLiteral("Group Address"));
+    m_groupEdit->setMaximumWidth(80);
+    auto *label = new QLabel(QStringLiteral("Group Address"), panel);
+    label->setBuddy(m_groupEdit);
+    auto *up = makeArrow(Qt::UpArrow, QStringLiteral("Next group"), panel);
+    auto *down = makeArrow(Qt::DownArrow, QStringLiteral("Previous group"), panel);
+    connect(up, &QToolButton::clicked, this,
+            [this] { m_control->selectGroup(m_control->selectedGroup() + 1); });
+    connect(down, &QToolButton::clicked, this,
+            [this] { m_control->selectGroup(m_control->selectedGroup() - 1); });
+
+    auto *groupRow = new QHBoxLayout;
+    groupRow->addWidget(label);
+    groupRow->addWidget(m_groupEdit);
+    auto *arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    arrows->addWidget(up);
+    arrows->addWidget(down);
+    groupRow->addLayout(arrows);
+    groupRow->addStretch();
+
+    auto *coils = new QGridLayout;
+    for (int index = 0; index < kLampCount; ++index) {
+        const int pair = index / 2 + 1;
+        const bool green = index % 2 == 1;
+        const QString caption = (green ? QStringLiteral("G%1") : QStringLiteral("R%1")).arg(pair);
+        auto *button = addExchangeButton(caption, caption + QStringLiteral("Button"), panel);
+        button->setMinimumWidth(44);
+        const Coil coil = green ? Coil::Green : Coil::Red;
+        connect(button, &QPushButton::clicked, this,
+                [this, pair, coil] { m_control->switchGroupCoil(pair, coil); });
+        auto *lamp = new CoilLamp(green ? QColor(0, 200, 0) : QColor(230, 0, 0),
+                                  caption + QStringLiteral(" indicator"), panel);
+        lamp->setObjectName(QStringLiteral("shape%1").arg(index + 1));
+        coils->addWidget(button, 0, index);
+        coils->addWidget(lamp, 1, index, Qt::AlignHCenter);
+        m_lamps.at(index) = lamp;
+    }
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->addLayout(groupRow);
+    layout->addLayout(coils);
+    return panel;
+}
+
+QWidget *AccessoryPage::buildLogPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *clear = makeButton(QStringLiteral("Clear Log"), QStringLiteral("clearLogButton"), panel);
+    connect(clear, &QPushButton::clicked, &m_log, &PageLog::clear);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&m_log, 1);
+    layout->addLayout(buttons);
+    return panel;
+}
+
+void AccessoryPage::bindControl()
+{
+    connect(&m_power, &TrackPower::outputsReset, m_control, &AccessoryControl::resetOutputs);
+    connect(m_addressEdit, &NumericEdit::enterPressed, this,
+            &AccessoryPage::selectGroupOfTypedAddress);
+    connect(m_addressEdit, &NumericEdit::editingFinished, this,
+            &AccessoryPage::selectGroupOfTypedAddress);
+    connect(m_groupEdit, &NumericEdit::textChanged, this, &AccessoryPage::groupTextChanged);
+
+    connect(m_control, &AccessoryControl::selectedGroupChanged, this,
+            &AccessoryPage::showSelectedGroup);
+    connect(m_control, &AccessoryControl::outputsChanged, this, &AccessoryPage::paintLamps);
+    connect(m_control, &AccessoryControl::addressChosen, this,
+            [this](int address) { m_addressEdit->setText(QString::number(address)); });
+}
+
+int AccessoryPage::address() const
+{
+    return m_addressEdit->value().value_or(0);
+}
+
+void AccessoryPage::selectGroupOfTypedAddress()
+{
+    // An address outside 1..2048 selects nothing; "RED" / "GREEN" say why it is refused.
+    const std::optional<int> typed = m_addressEdit->value();
+    if (typed && AccessoryAddress::isValid(*typed))
+        m_control->selectGroup(AccessoryAddress::groupOf(*typed));
+}
+
+void AccessoryPage::groupTextChanged(const QString &text)
+{
+    bool ok = false;
+    const int group = text.toInt(&ok);
+    if (!ok)
+        return;
+    if (group >= AccessoryAddress::kGroupCount) {
+        // Typed past the last group: show the last one rather than keep a group that is not there.
+        m_groupEdit->setText(QString::number(AccessoryAddress::kGroupCount - 1));
+        return;
+    }
+    m_control->selectGroup(group);
+    paintLamps();
+}
+
+void AccessoryPage::showSelectedGroup(int group)
+{
+    const QString text = QString::number(group);
+    if (m_groupEdit->text() != text)
+        m_groupEdit->setText(text);
+    paintLamps();
+}
+
+void AccessoryPage::paintLamps()
+{
+    const quint8 bits = m_control->selectedGroupBits();
+    for (int index = 0; index < kLampCount; ++index)
+        m_lamps.at(index)->setLit(bits & (1u << index));
+}

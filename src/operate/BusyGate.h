@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class ProgrammerLink;
+
+// Disables the controls that start an exchange while one owns the link. Qt moves the focus off a
+// control that gets disabled; the gate gives it back afterwards so it does not wander onto the
+// speed slider (which would arm the slide timer) or the Close button.
+class BusyGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BusyGate(ProgrammerLink &link, QObject *parent = nullptr);
+
+    void add(QWidget *control);
+
+private:
+    void apply(bool busy);
+
+    ProgrammerLink &m_link;
+    QList<QPointer<QWidget>> m_controls;
+    QPointer<QWidget> m_focusBeforeBusy;
+};

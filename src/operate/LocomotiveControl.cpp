@@ -1,0 +1,214 @@
+#include "LocomotiveControl.h"
+
+#include "DeviceStatus.h"
+#include "LineLog.h"
+#include "OperateLogging.h"
+#include "ProgrammerLink.h"
+#include "SpeedEncoding.h"
+#include "TrackPower.h"
+#include "UserPrompts.h"
+
+namespace {
+
+const QByteArray kSpeedAcks = QByteArrayLiteral("syz");
+constexpr int kGoWaitTicks = 2;
+constexpr int kGoAcceptTicks = 3;
+constexpr int kGoPauseTicks = 2;
+constexpr int kGoSettleMs = 50;
+constexpr int kEmergencyWaitTicks = 10;
+constexpr int kEmergencyAcceptTicks = 11;
+constexpr int kEmergencyPauseTicks = 10;
+constexpr int kEmergencyPowerSettleMs = 500;
+constexpr int kFunctionWaitTicks = 10;
+constexpr int kFunctionAcceptTicks = 11;
+constexpr int kFunctionPauseTicks = 2;
+constexpr int kSettleMs = 100;
+
+} // namespace
+
+LocomotiveControl::LocomotiveControl(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
+                                     UserPrompts &prompts, LineLog &log, QObject *parent)
+    : QObject(parent), m_link(link), m_status(status), m_power(power), m_prompts(prompts),
+      m_log(log)
+{
+    m_slideTimer.setSingleShot(true);
+    m_slideTimer.setInterval(kSlideDelayMs);
+    connect(&m_slideTimer, &QTimer::timeout, this, &LocomotiveControl::slideTimerFired);
+}
+
+void LocomotiveControl::setSpeedSteps(int steps)
+{
+    m_speedSteps = speedStepMode(steps).steps;
+    emit speedStepsChanged(m_speedSteps);
+    setSpeed(m_speed);
+}
+
+void LocomotiveControl::toggleDirection()
+{
+    m_directionReverse = !m_directionReverse;
+    emit directionChanged(m_directionReverse);
+}
+
+void LocomotiveControl::setSpeed(int step)
+{
+    const int bounded = qBound(0, step, m_speedSteps);
+    if (bounded == m_speed)
+        return;
+    m_speed = bounded;
+    emit speedChanged(m_speed);
+    if (m_slideSpeed)
+        m_slideTimer.start();
+}
+
+std::optional<int> LocomotiveControl::address() const
+{
+    bool ok = false;
+    const int value = m_addressText.trimmed().toInt(&ok);
+    if (!ok || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<quint8> LocomotiveControl::addressByteOrRefuse()
+{
+    const std::optional<int> typed = address();
+    if (!typed) {
+        m_prompts.message(QStringLiteral("Invalid locomotive address"));
+        return std::nullopt;
+    }
+    // The command set carries one address byte; the page warns when that loses digits.
+    return quint8(*typed & 0xFF);
+}
+
+void LocomotiveControl::beginExchange(int settleMs)
+{
+    m_link.setLinkBusy(true);
+    m_link.clock().pump();
+    m_link.clock().sleep(settleMs);
+}
+
+void LocomotiveControl::log(const QString &line)
+{
+    m_log.addLine(line);
+}
+
+void LocomotiveControl::Go()
+{
+    const std::optional<quint8> addressByte = addressByteOrRefuse();
+    if (!addressByte)
+        return;
+    m_link.setCancelRequested(false);
+    emit goStarted(m_speed);
+    if (!m_status.TrackPowerOn) {
+        m_power.PowerOn();
+        m_link.clock().pump();
+    }
+    beginExchange(kGoSettleMs);
+
+    const char command = speedStepMode(m_speedSteps).command;
+    if (!m_link.CommandExchange({command, true, kGoWaitTicks, kGoAcceptTicks, kSpeedAcks})) {
+        log(QStringLiteral("NACK"));
+        m_link.setLinkBusy(false);
+        return;
+    }
+    m_status.EngineRunning = true;
+    log(QStringLiteral("Speed GO"));
+    m_link.LinkWrite(QByteArray(1, char(*addressByte)));
+    const quint8 speedByte = SpeedByte(m_speedSteps, m_speed, m_directionReverse);
+    if (m_speed == 0)
+        m_status.EngineRunning = false;
+    m_link.LinkWrite(QByteArray(1, char(speedByte)));
+    m_link.PauseTicks(kGoPauseTicks);
+
+    const QString prefix =
+        QStringLiteral("Speed Addr:") + m_addressText + QStringLiteral(" Value:");
+    log(prefix + QString::number(speedByte));
+    log(prefix + QString::number(m_speed));
+    m_link.setLinkBusy(false);
+}
+
+void LocomotiveControl::StopLoco()
+{
+    setSpeed(0);
+    Go();
+}
+
+void LocomotiveControl::EmergencyStop()
+{
+    const std::optional<quint8> addressByte = addressByteOrRefuse();
+    if (!addressByte)
+        return;
+    beginExchange(kSettleMs);
+    m_link.setCancelRequested(false);
+    if (!m_status.TrackPowerOn) {
+        m_power.PowerOn();
+        m_link.clock().pump();
+        m_link.clock().sleep(kEmergencyPowerSettleMs);
+        // Power On released the link; keep the status poll out of the stop that follows.
+        m_link.setLinkBusy(true);
+    }
+
+    const char command = speedStepMode(m_speedSteps).command;
+    if (!m_link.CommandExchange(
+            {command, true, kEmergencyWaitTicks, kEmergencyAcceptTicks, kSpeedAcks})) {
+        log(QStringLiteral("NACK"));
+        m_link.setLinkBusy(false);
+        return;
+    }
+    m_status.EngineRunning = true;
+    log(QStringLiteral("Emergency Stop"));
+    m_link.LinkWrite(QByteArray(1, char(*addressByte)));
+    m_link.LinkWrite(QByteArray(1, char(EmergencyStopByte(m_directionReverse))));
+    m_link.PauseTicks(kEmergencyPauseTicks);
+
+    log(QStringLiteral("Emergency Stop Addr:") + m_addressText + QStringLiteral(" Value:") +
+        QString::number(m_speed));
+    setSpeed(0);
+    m_status.EngineRunning = false;
+    m_link.setLinkBusy(false);
+}
+
+void LocomotiveControl::SendFunction(int function, bool on)
+{
+    const std::optional<quint8> addressByte = addressByteOrRefuse();
+    if (!addressByte)
+        return;
+    beginExchange(kSettleMs);
+    m_link.setCancelRequested(false);
+    if (!m_link.CommandExchange(
+            {'X', true, kFunctionWaitTicks, kFunctionAcceptTicks, QByteArrayLiteral("x")})) {
+        log(QStringLiteral("NACK"));
+        m_link.setLinkBusy(false);
+        return;
+    }
+    const int group = m_functionGroupBits.apply(function, on);
+    const quint8 bits = m_functionGroupBits.group(group);
+    m_link.LinkWrite(QByteArray(1, char(*addressByte)));
+    m_link.LinkWrite(QByteArray(1, char(group)));
+    m_link.LinkWrite(QByteArray(1, char(bits)));
+    m_link.PauseTicks(kFunctionPauseTicks);
+
+    log(QStringLiteral("Speed Addr:") + m_addressText + QStringLiteral(" Group:") +
+        QString::number(group) + QStringLiteral(" Value:") + QString::number(bits));
+    m_link.setLinkBusy(false);
+}
+
+void LocomotiveControl::functionBoxToggled(int function, bool on)
+{
+    if (m_status.TrackPowerOn)
+        SendFunction(function, on);
+}
+
+void LocomotiveControl::slideTimerFired()
+{
+    m_slideTimer.stop();
+    if (!m_slideSpeed)
+        return;
+    if (m_link.LinkBusy()) {
+        // Another exchange is waiting inside its message pump; send the speed once it is done.
+        qCDebug(lcOperate) << "slide speed deferred while the link is busy";
+        m_slideTimer.start();
+        return;
+    }
+    Go();
+}

@@ -1,0 +1,364 @@
+#include "LocomotivePage.h"
+
+#include "BusyGate.h"
+#include "DirectionIcons.h"
+#include "LocomotiveControl.h"
+#include "NumericEdit.h"
+#include "PageLog.h"
+#include "ProgrammerLink.h"
+#include "SpeedEncoding.h"
+#include "TrackPower.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLastBasicFunction = 12;
+constexpr int kBasicColumns = 3;
+constexpr int kExtendedColumns = 4;
+constexpr int kLongAddressThreshold = 255;
+
+QPushButton *makeButton(const QString &caption, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+QString functionCaption(int function)
+{
+    return function == 0 ? QStringLiteral("F0 Front/Rear") : QStringLiteral("F%1").arg(function);
+}
+
+} // namespace
+
+LocomotivePage::LocomotivePage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
+                               UserPrompts &prompts, PageLog &log, QWidget *parent)
+    : QWidget(parent), m_link(link), m_power(power), m_log(log),
+      m_control(new LocomotiveControl(link, status, power, prompts, log, this)),
+      m_busyGate(new BusyGate(link, this))
+{
+    setObjectName(QStringLiteral("locomotivePage"));
+    setAccessibleName(QStringLiteral("Multi-function Decoder"));
+
+    auto *drive = new QHBoxLayout;
+    drive->addWidget(buildDrivePanel(prompts), 1);
+    drive->addWidget(buildFunctionPanel(), 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildPowerRow());
+    layout->addLayout(drive);
+    layout->addWidget(buildLogPanel(), 1);
+
+    bindControl();
+}
+
+QWidget *LocomotivePage::buildPowerRow()
+{
+    auto *row = new QWidget(this);
+    auto *powerOn = makeButton(QStringLiteral("Power On"), QStringLiteral("powerOnButton"), row);
+    auto *powerOff = makeButton(QStringLiteral("Power Off"), QStringLiteral("powerOffButton"), row);
+    auto *close = makeButton(QStringLiteral("Close"), QStringLiteral("closeButton"), row);
+    connect(powerOn, &QPushButton::clicked, &m_power, &TrackPower::PowerOn);
+    connect(powerOff, &QPushButton::clicked, &m_power, &TrackPower::PowerOff);
+    connect(close, &QPushButton::clicked, this, &LocomotivePage::closeRequested);
+    m_busyGate->add(powerOn);
+    m_busyGate->add(powerOff);
+
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(powerOn);
+    layout->addWidget(powerOff);
+    layout->addStretch();
+    layout->addWidget(close);
+    return row;
+}
+
+QGroupBox *LocomotivePage::buildSpeedStepChoice()
+{
+    auto *box = new QGroupBox(QStringLiteral("Speed Steps"), this);
+    box->setObjectName(QStringLiteral("speedStepChoice"));
+    box->setAccessibleName(box->title());
+    auto *layout = new QHBoxLayout(box);
+    auto *group = new QButtonGroup(box);
+    for (const SpeedStepMode &mode : kSpeedStepModes) {
+        const QString caption = QString::fromLatin1(mode.caption);
+        auto *option = new QRadioButton(caption, box);
+        option->setObjectName(QStringLiteral("speedSteps") + caption);
+        option->setAccessibleName(caption);
+        option->setChecked(mode.steps == m_control->SpeedSteps());
+        group->addButton(option);
+        layout->addWidget(option);
+        const int steps = mode.steps;
+        connect(option, &QRadioButton::toggled, this, [this, steps](bool checked) {
+            if (checked)
+                m_control->setSpeedSteps(steps);
+        });
+    }
+    layout->addStretch();
+    return box;
+}
+
+QWidget *LocomotivePage::buildDrivePanel(UserPrompts &prompts)
+{
+    auto *panel = new QWidget(this);
+
+    m_addressEdit = new NumericEdit(prompts, m_control->addressText(), panel);
+    m_addressEdit->setObjectName(QStringLiteral("addressEdit"));
+    m_addressEdit->setAccessibleName(QStringLiteral("Address"));
+    m_addressEdit->setMaximumWidth(100);
+    m_addressWarning = new QLabel(panel);
+    m_addressWarning->setObjectName(QStringLiteral("addressWarning"));
+    m_addressWarning->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    m_addressWarning->hide();
+
+    m_speedStepChoice = buildSpeedStepChoice();
+
+    m_speedSlider = new QSlider(Qt::Horizontal, panel);
+    m_speedSlider->setObjectName(QStringLiteral("speedSlider"));
+    m_speedSlider->setAccessibleName(QStringLiteral("Speed slider"));
+    m_speedSlider->setSingleStep(kSliderLineSize);
+    m_speedSlider->setTickPosition(QSlider::TicksBelow);
+    m_speedSlider->installEventFilter(this);
+    m_maxLabel = new QLabel(panel);
+    m_maxLabel->setObjectName(QStringLiteral("maxSpeedLabel"));
+    showSpeedSteps(m_control->SpeedSteps());
+
+    m_speedEdit = new NumericEdit(prompts, QString::number(m_control->speed()), panel);
+    m_speedEdit->setObjectName(QStringLiteral("speedEdit"));
+    m_speedEdit->setAccessibleName(QStringLiteral("Speed"));
+    m_speedEdit->setMaximumWidth(100);
+    m_speedEdit->setAutoFillBackground(true);
+    colourSpeedField(false);
+
+    m_slideSpeedBox = new QCheckBox(QStringLiteral("Slide Speed"), panel);
+    m_slideSpeedBox->setObjectName(QStringLiteral("slideSpeedBox"));
+    m_slideSpeedBox->setAccessibleName(m_slideSpeedBox->text());
+
+    m_directionButton = makeButton(QString(), QStringLiteral("directionButton"), panel);
+    m_directionButton->setIconSize(QSize(24, 24));
+    showDirection(m_control->DirectionReverse());
+
+    auto *go = makeButton(QStringLiteral("GO"), QStringLiteral("goButton"), panel);
+    auto *stop = makeButton(QStringLiteral("STOP"), QStringLiteral("stopButton"), panel);
+    auto *emergency =
+        makeButton(QStringLiteral("E-STOP"), QStringLiteral("emergencyButton"), panel);
+    auto *cancel = makeButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), panel);
+    emergency->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(200, 0, 0);"));
+    connect(go, &QPushButton::clicked, this, [this] {
+        applySpeedField();
+        m_control->Go();
+    });
+    connect(stop, &QPushButton::clicked, m_control, &LocomotiveControl::StopLoco);
+    connect(emergency, &QPushButton::clicked, m_control, &LocomotiveControl::EmergencyStop);
+    connect(cancel, &QPushButton::clicked, this, [this] { m_link.setCancelRequested(true); });
+    for (QWidget *control : {go, stop, emergency})
+        m_busyGate->add(control);
+
+    auto *addressLabel = new QLabel(QStringLiteral("Address"), panel);
+    addressLabel->setBuddy(m_addressEdit);
+    auto *speedLabel = new QLabel(QStringLiteral("Speed"), panel);
+    speedLabel->setBuddy(m_speedEdit);
+    auto *addressRow = new QHBoxLayout;
+    addressRow->addWidget(m_addressEdit);
+    addressRow->addWidget(m_addressWarning, 1);
+    auto *speedRow = new QHBoxLayout;
+    speedRow->addWidget(m_speedEdit);
+    speedRow->addWidget(m_slideSpeedBox);
+    speedRow->addStretch();
+    auto *fields = new QFormLayout;
+    fields->addRow(addressLabel, addressRow);
+    fields->addRow(speedLabel, speedRow);
+
+    auto *sliderRow = new QHBoxLayout;
+    sliderRow->addWidget(m_speedSlider, 1);
+    sliderRow->addWidget(m_maxLabel);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_directionButton);
+    buttons->addWidget(go);
+    buttons->addWidget(stop);
+    buttons->addWidget(emergency);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(fields);
+    layout->addWidget(m_speedStepChoice);
+    layout->addLayout(sliderRow);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    return panel;
+}
+
+QWidget *LocomotivePage::buildFunctionPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *basic = new QGroupBox(QStringLiteral("Basic Functions"), panel);
+    auto *extended = new QGroupBox(QStringLiteral("Extended Functions"), panel);
+    basic->setAccessibleName(basic->title());
+    extended->setAccessibleName(extended->title());
+    auto *basicGrid = new QGridLayout(basic);
+    auto *extendedGrid = new QGridLayout(extended);
+
+    for (int function = 0; function < kFunctionCount; ++function) {
+        const bool isBasic = function <= kLastBasicFunction;
+        auto *box = new QCheckBox(functionCaption(function), isBasic ? basic : extended);
+        box->setObjectName(QStringLiteral("functionBox%1").arg(function));
+        box->setAccessibleName(box->text());
+        if (isBasic) {
+            // F0 gets a row of its own; F1-F12 follow in rows of three.
+            const int row = function == 0 ? 0 : (function - 1) / kBasicColumns + 1;
+            const int column = function == 0 ? 0 : (function - 1) % kBasicColumns;
+            basicGrid->addWidget(box, row, column, 1, function == 0 ? kBasicColumns : 1);
+        } else {
+            const int index = function - kLastBasicFunction - 1;
+            extendedGrid->addWidget(box, index / kExtendedColumns, index % kExtendedColumns);
+        }
+        connect(box, &QCheckBox::toggled, this,
+                [this, function](bool on) { m_control->functionBoxToggled(function, on); });
+        m_busyGate->add(box);
+        m_functionBoxes.at(function) = box;
+    }
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(basic);
+    layout->addWidget(extended);
+    layout->addStretch();
+    return panel;
+}
+
+QWidget *LocomotivePage::buildLogPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *clear = makeButton(QStringLiteral("Clear Log"), QStringLiteral("clearLogButton"), panel);
+    connect(clear, &QPushButton::clicked, &m_log, &PageLog::clear);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&m_log, 1);
+    layout->addLayout(buttons);
+    return panel;
+}
+
+void LocomotivePage::bindControl()
+{
+    connect(&m_power, &TrackPower::speedStepChoiceEnabled, m_speedStepChoice,
+            &QGroupBox::setEnabled);
+    connect(&m_power, &TrackPower::outputsReset, this, &LocomotivePage::uncheckAllFunctions);
+
+    connect(m_addressEdit, &NumericEdit::textChanged, this, [this](const QString &text) {
+        m_control->setAddressText(text);
+        showAddressWarning();
+    });
+    connect(m_speedEdit, &NumericEdit::enterPressed, this, &LocomotivePage::applySpeedField);
+    connect(m_speedSlider, &QSlider::valueChanged, this, [this](int step) {
+        m_speedEdit->setText(QString::number(step));
+        m_control->setSpeed(step);
+    });
+    connect(m_slideSpeedBox, &QCheckBox::toggled, m_control, &LocomotiveControl::setSlideSpeed);
+    connect(m_directionButton, &QPushButton::clicked, m_control,
+            &LocomotiveControl::toggleDirection);
+
+    connect(m_control, &LocomotiveControl::speedStepsChanged, this,
+            &LocomotivePage::showSpeedSteps);
+    connect(m_control, &LocomotiveControl::speedChanged, m_speedSlider, &QSlider::setValue);
+    connect(m_control, &LocomotiveControl::directionChanged, this, &LocomotivePage::showDirection);
+    connect(m_control, &LocomotiveControl::goStarted, this,
+            [this] { colourSpeedField(m_speedSlider->value() != 0); });
+}
+
+int LocomotivePage::address() const
+{
+    return m_addressEdit->value().value_or(0);
+}
+
+void LocomotivePage::toggleFunction(int function)
+{
+    if (m_link.LinkBusy())
+        return;
+    m_functionBoxes.at(function)->toggle();
+}
+
+void LocomotivePage::emergencyStop()
+{
+    if (m_link.LinkBusy())
+        return;
+    m_control->EmergencyStop();
+}
+
+bool LocomotivePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_speedSlider) {
+        if (event->type() == QEvent::FocusIn)
+            m_control->startSlideTimer();
+        else if (event->type() == QEvent::FocusOut)
+            m_control->stopSlideTimer();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Enter in the speed field, and GO: the field's number, kept within the mode's steps, moves the
+// slider; a field that holds no number shows the slider's speed again.
+void LocomotivePage::applySpeedField()
+{
+    if (const std::optional<int> typed = m_speedEdit->value())
+        m_control->setSpeed(*typed);
+    m_speedEdit->setText(QString::number(m_control->speed()));
+}
+
+void LocomotivePage::showSpeedSteps(int steps)
+{
+    m_speedSlider->setMaximum(steps);
+    m_speedSlider->setTickInterval(speedStepMode(steps).tickFrequency);
+    m_maxLabel->setText(QString::number(steps));
+    m_maxLabel->setAccessibleName(m_maxLabel->text());
+}
+
+void LocomotivePage::showDirection(bool reverse)
+{
+    const QString caption = reverse ? QStringLiteral("Reverse") : QStringLiteral("Forward");
+    m_directionButton->setText(caption);
+    m_directionButton->setAccessibleName(caption);
+    m_directionButton->setIcon(reverse ? DirectionIcons::reverse() : DirectionIcons::forward());
+}
+
+void LocomotivePage::colourSpeedField(bool running)
+{
+    QPalette palette = m_speedEdit->palette();
+    palette.setColor(QPalette::Base, running ? QColor(Qt::green) : QColor(Qt::red));
+    m_speedEdit->setPalette(palette);
+}
+
+void LocomotivePage::showAddressWarning()
+{
+    const int typed = address();
+    m_addressWarning->setVisible(typed > kLongAddressThreshold);
+    m_addressWarning->setText(
+        QStringLiteral("One address byte is sent: this drives locomotive %1").arg(typed & 0xFF));
+    m_addressWarning->setAccessibleName(m_addressWarning->text());
+}
+
+void LocomotivePage::uncheckAllFunctions()
+{
+    // Each box that was on runs its handler, which switches the function off while power is on.
+    for (QCheckBox *box : m_functionBoxes)
+        box->setChecked(false);
+    m_control->resetFunctionGroups();
+}

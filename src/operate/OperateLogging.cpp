@@ -1,0 +1,3 @@
+#include "OperateLogging.h"
+
+Q_LOGGING_CATEGORY(lcOperate, "zub.operate")
