@@ -1,0 +1,338 @@
+#include "CvFixture.h"
+
+#include <QTest>
+
+// Single CV read and write: the bytes on the wire, the evaluation of the replies, the log
+// lines and what reaches the table.
+class CvSingleTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wireSequence_data()
+    {
+        QTest::addColumn<bool>("programmingTrack");
+        QTest::addColumn<bool>("multiFunction");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("cv");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("read CV 1") << true << true << true << "1"
+                                   << "0" << QByteArray("C\x00\x01", 3);
+        QTest::newRow("read CV 300") << true << true << true << "300"
+                                     << "0" << QByteArray("C\x01\x2C", 3);
+        QTest::newRow("write PT cycles power") << true << true << false << "29"
+                                               << "6"
+                                               << QByteArray("W\x00\x1D\x06"
+                                                             "FD",
+                                                             6);
+        QTest::newRow("write PT CV 300") << true << true << false << "300"
+                                         << "255"
+                                         << QByteArray("W\x01\x2C\xFF"
+                                                       "FD",
+                                                       6);
+        QTest::newRow("POM multi-function") << false << true << false << "3"
+                                            << "7" << QByteArray("M\x00\x03\x00\x03\x07", 6);
+        QTest::newRow("POM accessory") << false << false << false << "300"
+                                       << "1" << QByteArray("M\x80\x05\x01\x2C\x01", 6);
+    }
+
+    void wireSequence()
+    {
+        QFETCH(bool, programmingTrack);
+        QFETCH(bool, multiFunction);
+        QFETCH(bool, read);
+        QFETCH(QString, cv);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, expected);
+
+        CvFixture f;
+        f.fields.setProgrammingTrackMode(programmingTrack);
+        f.fields.setMultiFunctionDecoder(multiFunction);
+        f.fields.setCvNumberText(cv);
+        f.fields.setValueText(value);
+        read ? f.single.ReadCV() : f.single.WriteCV();
+
+        QCOMPARE(f.port.writtenBytes(), expected);
+        QVERIFY(f.single.LastCvOpOk());
+        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(f.prompts.messages.isEmpty());
+    }
+
+    void valueOf300IsSentAsItsLowByte()
+    {
+        CvFixture f;
+        f.fields.setCvNumberText(QStringLiteral("300"));
+        f.fields.setValueText(QStringLiteral("300"));
+        QCOMPARE(f.fields.valueText(), QStringLiteral("44"));
+        f.single.WriteCV();
+        QCOMPARE(f.port.writtenBytes().left(4), QByteArray("W\x01\x2C\x2C", 4));
+    }
+
+    void readReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("ackDelayMs");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("tableValue");
+
+        const QStringList done{"Read CV 8", "Done"};
+        QTest::newRow("value read")
+            << QByteArray("d\x01\x02\x03\x0D") << 20 << "13" << true << done << "13";
+        QTest::newRow("value above 127")
+            << QByteArray("d\x01\x02\x03\xC8") << 20 << "200" << true << done << "200";
+        QTest::newRow("short d reply reads 0")
+            << QByteArray("d\x01") << 20 << "0" << true << done << "0";
+        QTest::newRow("busy") << QByteArray("e\x01\x02\x03\x0D") << 20 << "NR" << false
+                              << QStringList{"Read CV 8", "Busy"} << "99";
+        QTest::newRow("no reply") << QByteArray() << 20 << "5" << false
+                                  << QStringList{"Read CV 8", "NACK"} << "99";
+        QTest::newRow("acknowledged at tick 10 is refused")
+            << QByteArray("d\x01\x02\x03\x0D") << 1010 << "5" << false << QStringList{} << "99";
+        QTest::newRow("acknowledged at tick 9")
+            << QByteArray("d\x01\x02\x03\x0D") << 990 << "13" << true << done << "13";
+    }
+
+    void readReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, ackDelayMs);
+        QFETCH(QString, value);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, log);
+        QFETCH(QString, tableValue);
+
+        CvFixture f;
+        f.device.ackDelayMs = ackDelayMs;
+        f.device.readReply = [&](int) { return reply; };
+        f.table.setValue(8, QStringLiteral("99"));
+        f.fields.setValueText(QStringLiteral("5"));
+        f.single.ReadCV();
+
+        QCOMPARE(f.fields.valueText(), value);
+        QCOMPARE(f.single.LastCvOpOk(), ok);
+        QCOMPARE(f.cvLog.lines, log);
+        QCOMPARE(f.table.value(8), tableValue);
+    }
+
+    // The reply is collected for the whole window: 21 ticks after the CV number went out.
+    void readWaitsTheFullCollectionWindow()
+    {
+        CvFixture f;
+        f.single.ReadCV();
+        const qint64 cvSentAt = f.port.writes().last().atMs;
+        QVERIFY(f.clock.nowMs() - cvSentAt >= 2100);
+        QVERIFY(f.clock.nowMs() - cvSentAt < 2200);
+    }
+
+    void readRefusals_data()
+    {
+        QTest::addColumn<bool>("programmingTrack");
+        QTest::addColumn<bool>("powerAnswers");
+        QTest::addColumn<bool>("engineRunning");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("written");
+
+        QTest::newRow("POM mode") << false << true << false << "In POM mode CV Read not available"
+                                  << QByteArray();
+        QTest::newRow("power stays off")
+            << true << false << false << "First Enable DCC or Stop Runing Engine"
+            << QByteArray("D");
+        QTest::newRow("engine running")
+            << true << true << true << "First Enable DCC or Stop Runing Engine" << QByteArray("D");
+    }
+
+    void readRefusals()
+    {
+        QFETCH(bool, programmingTrack);
+        QFETCH(bool, powerAnswers);
+        QFETCH(bool, engineRunning);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, written);
+
+        CvFixture f;
+        f.status.TrackPowerOn = false;
+        f.status.EngineRunning = engineRunning;
+        f.fields.setProgrammingTrackMode(programmingTrack);
+        if (!powerAnswers)
+            f.device.acknowledged.remove(f.device.acknowledged.indexOf('D'), 1);
+        f.single.ReadCV();
+
+        QCOMPARE(f.prompts.messages, QStringList{message});
+        QCOMPARE(f.port.writtenBytes(), written);
+        QVERIFY(!f.single.LastCvOpOk());
+        QVERIFY(!f.link.LinkBusy());
+    }
+
+    void readSwitchesPowerOnFirst()
+    {
+        CvFixture f;
+        f.status.TrackPowerOn = false;
+        f.single.ReadCV();
+        QCOMPARE(f.port.writtenBytes(), QByteArray("DC\x00\x08", 4));
+        QCOMPARE(f.locoLog.lines, QStringList{"POWER ON"});
+        QVERIFY(f.single.LastCvOpOk());
+    }
+
+    void programmingTrackWrite_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("ok");
+
+        QTest::newRow("accepted") << QByteArray("a")
+                                  << QByteArray("W\x00\x1D\x06"
+                                                "FD",
+                                                6)
+                                  << QStringList{"Write CV", "Write CV:29 Value:6"} << true;
+        QTest::newRow("busy still cycles power") << QByteArray("e")
+                                                 << QByteArray("W\x00\x1D\x06"
+                                                               "FD",
+                                                               6)
+                                                 << QStringList{"Write CV", "Busy"} << false;
+        QTest::newRow("no reply leaves power alone")
+            << QByteArray() << QByteArray("W\x00\x1D\x06", 4) << QStringList{"Write CV", "NACK"}
+            << false;
+    }
+
+    void programmingTrackWrite()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, written);
+        QFETCH(QStringList, log);
+        QFETCH(bool, ok);
+
+        CvFixture f;
+        f.device.writeReply = reply;
+        f.fields.setCvNumberText(QStringLiteral("29"));
+        f.fields.setValueText(QStringLiteral("6"));
+        f.single.WriteCV();
+
+        QCOMPARE(f.port.writtenBytes(), written);
+        QCOMPARE(f.cvLog.lines, log);
+        QCOMPARE(f.single.LastCvOpOk(), ok);
+        // The typed value reaches the table whatever the decoder said.
+        QCOMPARE(f.table.value(29), QStringLiteral("6"));
+        QVERIFY(f.status.TrackPowerOn);
+        QVERIFY(!f.link.LinkBusy());
+    }
+
+    void powerCycleWaitsOneSecondAndLogsToTheDecoderLog()
+    {
+        CvFixture f;
+        f.single.WriteCV();
+        const auto at = [&](char letter) {
+            for (const ScriptedPort::Written &w : f.port.writes()) {
+                if (w.bytes == QByteArray(1, letter))
+                    return w.atMs;
+            }
+            return qint64(-1);
+        };
+        QVERIFY(at('D') - at('F') >= 1000);
+        QCOMPARE(f.locoLog.lines, (QStringList{"POWER OFF", "POWER ON"}));
+        QVERIFY(!f.port.writtenBytes().contains('R'));
+    }
+
+    void unacknowledgedWriteIsSilent()
+    {
+        CvFixture f;
+        f.device.acknowledged = "DF";
+        f.single.WriteCV();
+        QVERIFY(f.cvLog.lines.isEmpty());
+        QVERIFY(f.prompts.messages.isEmpty());
+        QCOMPARE(f.table.value(8), QStringLiteral("0"));
+        QVERIFY(!f.link.LinkBusy());
+    }
+
+    void onMainWriteLogsTheAddressAndLeavesTheTable()
+    {
+        CvFixture f;
+        f.fields.setProgrammingTrackMode(false);
+        f.status.EngineRunning = true;
+        f.fields.setCvNumberText(QStringLiteral("3"));
+        f.fields.setValueText(QStringLiteral("7"));
+        f.single.WriteCV();
+        QCOMPARE(f.cvLog.lines,
+                 (QStringList{"Write CV POM mode", "At address:3 Write CV:3 Value:7"}));
+        QCOMPARE(f.table.value(3), QStringLiteral("0"));
+        QVERIFY(f.single.LastCvOpOk());
+    }
+
+    // Field contents that would otherwise go out as CV 0, value 0 or to every decoder.
+    void unusableInputsAreRefused_data()
+    {
+        QTest::addColumn<bool>("programmingTrack");
+        QTest::addColumn<QString>("cv");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("CV 0") << true << "0"
+                              << "1" << 3 << "CV Number must be a number from 1 to 65535";
+        QTest::newRow("empty CV") << true << ""
+                                  << "1" << 3 << "CV Number must be a number from 1 to 65535";
+        QTest::newRow("CV 65536") << true << "65536"
+                                  << "1" << 3 << "CV Number must be a number from 1 to 65535";
+        QTest::newRow("empty value") << true << "5"
+                                     << "" << 3 << "Value must be a number";
+        QTest::newRow("NR value") << true << "5"
+                                  << "NR" << 3 << "Value must be a number";
+        QTest::newRow("broadcast address")
+            << false << "5"
+            << "1" << 0 << "Decoder address must be a number above 0";
+    }
+
+    void unusableInputsAreRefused()
+    {
+        QFETCH(bool, programmingTrack);
+        QFETCH(QString, cv);
+        QFETCH(QString, value);
+        QFETCH(int, address);
+        QFETCH(QString, message);
+
+        CvFixture f;
+        f.fields.setProgrammingTrackMode(programmingTrack);
+        f.fields.setCvNumberText(cv);
+        f.fields.setValueText(value);
+        f.locomotiveAddress = address;
+        f.single.WriteCV();
+        QCOMPARE(f.prompts.messages, QStringList{message});
+        QVERIFY(f.port.writtenBytes().isEmpty());
+        QVERIFY(!f.link.LinkBusy());
+    }
+
+    void cvBeyondTheTableIsReadButNotStored()
+    {
+        CvFixture f;
+        f.table.replaceRows(CvTable::defaultRows(10));
+        f.fields.setCvNumberText(QStringLiteral("11"));
+        f.single.ReadCV();
+        QVERIFY(f.single.LastCvOpOk());
+        QCOMPARE(f.table.cvCount(), 10);
+        QCOMPARE(f.fields.valueText(), QStringLiteral("42"));
+    }
+
+    // A reply cut off by Cancel must not be taken for the value 0.
+    void cancelledReadStoresNothing()
+    {
+        CvFixture f;
+        f.device.readReply = [](int) { return QByteArray("d\x01"); };
+        f.device.readReplyDelayMs = 100;
+        f.clock.onPump = [&] {
+            if (f.cvLog.lines.size() == 1 && f.clock.nowMs() > 600)
+                f.link.setCancelRequested(true);
+        };
+        f.table.setValue(8, QStringLiteral("13"));
+        f.single.ReadCV();
+        QCOMPARE(f.cvLog.lines, (QStringList{"Read CV 8", "Cancelled"}));
+        QCOMPARE(f.table.value(8), QStringLiteral("13"));
+        QVERIFY(!f.single.LastCvOpOk());
+    }
+};
+
+QTEST_GUILESS_MAIN(CvSingleTest)
+#include "tst_cvsingle.moc"
