@@ -1,0 +1,151 @@
+// What the link costs while the application idles with its status poll running against zub-sim
+// on a pseudo-terminal, and how smoothly the event loop turns during the link's wait loops.
+
+#include "DeviceStatus.h"
+#include "ProgrammerLink.h"
+#include "QtSerialPort.h"
+#include "RealLinkClock.h"
+#include "RecordingPrompts.h"
+#include "SimProcess.h"
+#include "StatusPoll.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kIdleMs = 10'000;
+constexpr int kWaitMs = 2'000;
+constexpr int kGapTimerMs = 1;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Figures
+{
+    double cpuPercent = 0;
+    qint64 wallMs = 0;
+};
+
+Figures measure(const std::function<void()> &run)
+{
+    QElapsedTimer wall;
+    const double cpuBefore = cpuSeconds();
+    wall.start();
+    run();
+    const qint64 wallMs = qMax<qint64>(1, wall.elapsed());
+    return {100.0 * (cpuSeconds() - cpuBefore) * 1000.0 / double(wallMs), wallMs};
+}
+
+// Longest time between two turns of the event loop, seen by a 1 ms timer.
+class GapMeter
+{
+public:
+    GapMeter()
+    {
+        m_timer.setInterval(kGapTimerMs);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longestMs = qMax(m_longestMs, m_sinceLast.restart()); });
+    }
+    void start()
+    {
+        m_longestMs = 0;
+        m_sinceLast.start();
+        m_timer.start();
+    }
+    qint64 stop()
+    {
+        m_timer.stop();
+        return qMax(m_longestMs, m_sinceLast.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceLast;
+    qint64 m_longestMs = 0;
+};
+
+void report(const char *what, const Figures &figures, const char *target)
+{
+    std::printf("%-50s cpu %5.2f %% of a core over %lld ms  %s\n", what, figures.cpuPercent,
+                static_cast<long long>(figures.wallMs), target);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The wire trace would swamp the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("zub.*.debug=false"));
+
+    SimProcess sim(QStringLiteral(ZUB_SIM_PATH), {QStringLiteral("--paced")});
+    if (const std::optional<QString> error = sim.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        return 1;
+    }
+
+    QtSerialPort port;
+    RealLinkClock clock;
+    RecordingPrompts prompts;
+    ProgrammerLink link(port, clock, prompts);
+    if (!link.openPort(sim.portPath())) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(sim.portPath()));
+        return 1;
+    }
+    DeviceStatus status;
+    StatusPoll poll(link, status);
+    int statusReplies = 0;
+    QObject::connect(&status, &DeviceStatus::changed, [&statusReplies] { ++statusReplies; });
+
+    poll.start();
+    report("idle, status poll every 500 ms", measure([] {
+               QTimer::singleShot(kIdleMs, qApp, &QCoreApplication::quit);
+               QCoreApplication::exec();
+           }),
+           "(target <= 1 %)");
+    std::printf("%-50s %d replies, %s V, %s A\n", "  status replies applied", statusReplies,
+                qPrintable(status.voltageText), qPrintable(status.currentText));
+
+    // An operation owns the link, so the poll stays out of the waits below.
+    link.setLinkBusy(true);
+    const auto unansweredExchange = [&link] {
+        QTimer::singleShot(kWaitMs, [&link] { link.setCancelRequested(true); });
+        link.CommandExchange({'Q', true, std::nullopt, 0, QByteArrayLiteral("q")});
+    };
+    const auto pause = [&link] { link.PauseTicks(19); };
+    const std::pair<const char *, std::function<void()>> waits[] = {
+        {"unanswered exchange, no limit, cancelled at 2 s", unansweredExchange},
+        {"PauseTicks(19)", pause},
+    };
+    GapMeter gaps;
+    for (const auto &[name, wait] : waits) {
+        link.setCancelRequested(false);
+        report(name, measure(wait), "(target <= 5 %)");
+        link.setCancelRequested(false);
+        gaps.start();
+        const Figures withMeter = measure(wait);
+        const qint64 longestGapMs = gaps.stop();
+        report("  again, with a 1 ms timer watching the loop", withMeter, "");
+        std::printf("%-50s %lld ms  (target <= 20 ms)\n", "  longest gap between loop turns",
+                    static_cast<long long>(longestGapMs));
+    }
+    link.setLinkBusy(false);
+    poll.stop();
+    link.closePort();
+    for (const QString &text : prompts.messages)
+        std::printf("message shown: %s\n", qPrintable(text));
+    return sim.stop() && prompts.messages.isEmpty() ? 0 : 1;
+}
