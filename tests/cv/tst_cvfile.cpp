@@ -1,0 +1,295 @@
+#include "CvFields.h"
+#include "CvFile.h"
+#include "CvTable.h"
+#include "CvTableActions.h"
+#include "RecordingPrompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray lines(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += QByteArray::number(i % 4 == 1 ? 1 : i) + "\r\n";
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// CV files byte for byte, the loader's line rules, and the table actions around them.
+class CvFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultTableRoundTrip()
+    {
+        const QList<CvRow> rows = CvTable::defaultRows();
+        const QByteArray bytes = CvFile::serialize(rows);
+        QVERIFY(bytes.startsWith("1\r\n0\r\n\r\n0\r\n2\r\n0\r\n\r\n0\r\n"));
+        QVERIFY(bytes.endsWith("1024\r\n0\r\n\r\n0\r\n"));
+        QCOMPARE(bytes.count("\r\n"), 4096);
+        QCOMPARE(std::get<QList<CvRow>>(CvFile::parse(bytes)), rows);
+    }
+
+    void eightBitTextSurvives()
+    {
+        const QList<CvRow> rows{{"29", true, QString::fromLatin1("Konfiguration \xE4\xFC"), "6"}};
+        const QByteArray bytes = CvFile::serialize(rows);
+        QCOMPARE(bytes, QByteArray("29\r\n1\r\nKonfiguration \xE4\xFC\r\n6\r\n"));
+        QCOMPARE(std::get<QList<CvRow>>(CvFile::parse(bytes)), rows);
+    }
+
+    void lineRules_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("4 lines") << lines(4) << 1 << "";
+        QTest::newRow("4N + 1 lines") << lines(9) << 2 << "";
+        QTest::newRow("4N + 1, empty last line") << lines(8) + "\r\n" << 2 << "";
+        QTest::newRow("4N + 2 lines")
+            << lines(10) << 0 << "The file ends inside the record that starts at line 9.";
+        QTest::newRow("4N + 3 lines")
+            << lines(11) << 0 << "The file ends inside the record that starts at line 9.";
+        QTest::newRow("LF only") << QByteArray("1\n1\nx\n5\n") << 1 << "";
+        QTest::newRow("CR only, no final end") << QByteArray("1\r0\rx\r5") << 1 << "";
+        QTest::newRow("empty") << QByteArray() << 0 << "The file holds no CV records.";
+        QTest::newRow("one line") << QByteArray("1\r\n") << 0 << "The file holds no CV records.";
+    }
+
+    void lineRules()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, rows);
+        QFETCH(QString, error);
+
+        const CvFile::ParseResult result = CvFile::parse(bytes);
+        if (error.isEmpty())
+            QCOMPARE(std::get<QList<CvRow>>(result).size(), rows);
+        else
+            QCOMPARE(std::get<QString>(result), error);
+    }
+
+    void checkLine_data()
+    {
+        QTest::addColumn<QByteArray>("checkLine");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("other") << QByteArray("yes") << false;
+    }
+
+    void checkLine()
+    {
+        QFETCH(QByteArray, checkLine);
+        QFETCH(bool, checked);
+        const auto rows =
+            std::get<QList<CvRow>>(CvFile::parse("7\r\n" + checkLine + "\r\nd\r\n9\r\n"));
+        QCOMPARE(rows.constFirst(), (CvRow{"7", checked, "d", "9"}));
+    }
+
+    // A malformed or missing file is reported and the table keeps its rows.
+    void failedLoadLeavesTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("truncated") << lines(6) << "starts at line 5";
+        QTest::newRow("empty") << QByteArray() << "no CV records";
+    }
+
+    void failedLoadLeavesTheTable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, messagePart);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.ccv");
+        writeFile(path, bytes);
+        CvTable table;
+        table.setValue(5, "77");
+        CvFields fields;
+        RecordingPrompts prompts;
+        CvTableActions actions(table, fields, prompts);
+        QVERIFY(!actions.LoadCvFile(path));
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(prompts.messages.constFirst().contains(messagePart));
+        QVERIFY(prompts.messages.constFirst().contains(path));
+        QCOMPARE(table.cvCount(), 1024);
+        QCOMPARE(table.value(5), QStringLiteral("77"));
+
+        QVERIFY(!actions.LoadCvFile(dir.filePath("missing.ccv")));
+        QCOMPARE(table.value(5), QStringLiteral("77"));
+    }
+
+    void loadAndSaveThroughTheDialogs()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("set.ccv");
+        writeFile(source, "1\r\n1\r\nAddress\r\n3\r\n2\r\n0\r\n\r\n12\r\n");
+        CvTable table;
+        CvFields fields;
+        RecordingPrompts prompts;
+        CvTableActions actions(table, fields, prompts);
+        actions.loadAtStartUp({}, dir.filePath("nowhere"));
+        prompts.fileAnswers = {source, dir.filePath("saved.ccv")};
+
+        actions.loadFromDialog();
+        QCOMPARE(table.cvCount(), 2);
+        QCOMPARE(prompts.fileFilters.constFirst(),
+                 QStringLiteral("CV files (*.ccv);;Text files (*.txt)"));
+        // Loading does not change the file remembered for the next start.
+        QVERIFY(actions.cvFileName().isEmpty());
+
+        actions.saveToDialog();
+        QCOMPARE(readFile(dir.filePath("saved.ccv")), readFile(source));
+        QCOMPARE(actions.cvFileName(), dir.filePath("saved.ccv"));
+
+        prompts.fileAnswers = {dir.filePath("no/such/dir/x.ccv")};
+        actions.saveToDialog();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(actions.cvFileName(), dir.filePath("saved.ccv"));
+    }
+
+    void startUpPopulation_data()
+    {
+        QTest::addColumn<bool>("settingsFileExists");
+        QTest::addColumn<bool>("defaultFileExists");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("cvFileName");
+
+        QTest::newRow("settings file") << true << true << 1 << "mine.ccv";
+        QTest::newRow("default.ccv beside the program") << false << true << 2 << "default.ccv";
+        QTest::newRow("default rows") << false << false << 1024 << "mine.ccv";
+    }
+
+    void startUpPopulation()
+    {
+        QFETCH(bool, settingsFileExists);
+        QFETCH(bool, defaultFileExists);
+        QFETCH(int, rows);
+        QFETCH(QString, cvFileName);
+
+        QTemporaryDir dir;
+        if (settingsFileExists)
+            writeFile(dir.filePath("mine.ccv"), lines(4));
+        if (defaultFileExists)
+            writeFile(dir.filePath("default.ccv"), lines(8));
+        CvTable table;
+        table.replaceRows({});
+        CvFields fields;
+        RecordingPrompts prompts;
+        CvTableActions actions(table, fields, prompts);
+        actions.loadAtStartUp(dir.filePath("mine.ccv"), dir.path());
+        QCOMPARE(table.cvCount(), rows);
+        QCOMPARE(actions.cvFileName(), dir.filePath(cvFileName));
+        if (rows == 1024)
+            QCOMPARE(table.rows(), CvTable::defaultRows());
+    }
+
+    void checkRange_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QList<int>>("checked");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("3..5") << "3"
+                              << "5" << QList<int>{3, 4, 5} << "";
+        QTest::newRow("single") << "7"
+                                << "7" << QList<int>{7} << "";
+        QTest::newRow("past the last row") << "9"
+                                           << "40" << QList<int>{9, 10} << "";
+        QTest::newRow("from 0") << "0"
+                                << "2" << QList<int>{1, 2} << "";
+        QTest::newRow("reversed") << "5"
+                                  << "3" << QList<int>{} << "Stop CV smaller then Start CV!!!";
+        QTest::newRow("not a number") << ""
+                                      << "3" << QList<int>{} << "'' is not a valid integer value";
+    }
+
+    void checkRange()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, stop);
+        QFETCH(QList<int>, checked);
+        QFETCH(QString, message);
+
+        CvTable table;
+        table.replaceRows(CvTable::defaultRows(10));
+        CvFields fields;
+        RecordingPrompts prompts;
+        CvTableActions actions(table, fields, prompts);
+        fields.setStartCvText(start);
+        fields.setStopCvText(stop);
+        actions.checkRange(true);
+        for (int cv = 1; cv <= 10; ++cv)
+            QCOMPARE(table.isChecked(cv), checked.contains(cv));
+        QCOMPARE(prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
+
+        actions.checkRange(false);
+        for (int cv = 1; cv <= 10; ++cv)
+            QVERIFY(!table.isChecked(cv));
+    }
+
+    void enterKeys_data()
+    {
+        QTest::addColumn<QString>("cv");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("row 4") << "4" << 4;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("not a number") << "abc" << 0;
+        QTest::newRow("beyond the table") << "11" << 0;
+    }
+
+    void enterKeys()
+    {
+        QFETCH(QString, cv);
+        QFETCH(int, shown);
+
+        CvTable table;
+        table.replaceRows(CvTable::defaultRows(10));
+        CvFields fields;
+        RecordingPrompts prompts;
+        CvTableActions actions(table, fields, prompts);
+        fields.setCvNumberText(cv);
+        fields.setDescriptionText("Start voltage");
+        fields.setValueText("9");
+        QCOMPARE(actions.cvNumberEntered().value_or(0), shown);
+        QCOMPARE(actions.descriptionEntered().value_or(0), shown);
+        if (shown) {
+            QCOMPARE(table.description(shown), QStringLiteral("Start voltage"));
+            QCOMPARE(table.value(shown), QStringLiteral("0"));
+        }
+        QCOMPARE(actions.valueEntered().value_or(0), shown);
+        if (shown)
+            QCOMPARE(table.value(shown), QStringLiteral("9"));
+        const QList<CvRow> untouched = CvTable::defaultRows(10);
+        for (int other = 1; other <= 10; ++other) {
+            if (other != shown)
+                QCOMPARE(table.rows().at(other - 1), untouched.at(other - 1));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(CvFileTest)
+#include "tst_cvfile.moc"
