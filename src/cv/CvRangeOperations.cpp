@@ -33,6 +33,8 @@ bool CvRangeOperations::attempt(Direction direction, int cv)
     m_fields.setCvNumberText(QString::number(cv));
     if (direction == Direction::Read) {
         m_link.clock().pump();
+        if (m_batch.stopRequested())
+            return false;
         m_single.ReadCV();
         return true;
     }
@@ -44,6 +46,8 @@ bool CvRangeOperations::attempt(Direction direction, int cv)
     }
     m_fields.setValueText(value);
     m_link.clock().pump();
+    if (m_batch.stopRequested())
+        return false;
     m_single.WriteCV();
     m_link.clock().pump();
     return true;

@@ -31,7 +31,7 @@ public:
 private:
     enum class Direction { Read, Write };
     void run(Direction direction);
-    // Loads the fields for one attempt and runs it; false when the CV cannot be attempted.
+    // Loads the fields for one attempt and runs it; false when the CV was not attempted.
     bool attempt(Direction direction, int cv);
 
     ProgrammerLink &m_link;

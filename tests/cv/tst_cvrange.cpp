@@ -1,0 +1,184 @@
+#include "CvFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+int count(const QByteArray &bytes, char letter)
+{
+    return int(bytes.count(letter));
+}
+
+} // namespace
+
+// Range read and write over the checked rows, with their retries, refusals and Cancel.
+class CvRangeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void attemptsPerCvWithAFailingDecoder_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("read") << true << 4;
+        QTest::newRow("write") << false << 3;
+    }
+
+    void attemptsPerCvWithAFailingDecoder()
+    {
+        QFETCH(bool, read);
+        QFETCH(int, attempts);
+
+        CvFixture f;
+        f.device.readReply = [](int) { return QByteArray("e"); };
+        f.device.writeReply = "e";
+        f.table.setChecked(2, true);
+        f.table.setChecked(4, true);
+        f.fields.setStartCvText("1");
+        f.fields.setStopCvText("5");
+        read ? f.range.ReadCVRange() : f.range.WriteCVRange();
+
+        const QByteArray wire = f.port.writtenBytes();
+        const char command = read ? 'C' : 'W';
+        QCOMPARE(count(wire, command), 2 * attempts);
+        QCOMPARE(wire.count(QByteArray(1, command) + QByteArray("\x00\x02", 2)), attempts);
+        QCOMPARE(wire.count(QByteArray(1, command) + QByteArray("\x00\x04", 2)), attempts);
+        QVERIFY(!f.batch.isRunning());
+    }
+
+    void successMovesOn()
+    {
+        CvFixture f;
+        f.device.readReply = [](int cv) { return QByteArray("d\0\0\0", 4) + char(cv * 2); };
+        f.table.setCheckedRange(3, 5, true);
+        f.fields.setStartCvText("1");
+        f.fields.setStopCvText("4");
+        QSignalSpy progress(&f.batch, &BatchControl::progress);
+        f.range.ReadCVRange();
+
+        QCOMPARE(count(f.port.writtenBytes(), 'C'), 2);
+        QCOMPARE(f.table.value(3), QStringLiteral("6"));
+        QCOMPARE(f.table.value(4), QStringLiteral("8"));
+        QCOMPARE(f.table.value(5), QStringLiteral("0"));
+        QCOMPARE(progress.size(), 2);
+        QCOMPARE(progress.at(1), (QVariantList{2, 2, 4}));
+    }
+
+    void writeSendsTheTableValues()
+    {
+        CvFixture f;
+        f.table.setCheckedRange(1, 2, true);
+        f.table.setValue(1, "3");
+        f.table.setValue(2, "300");
+        f.fields.setStartCvText("1");
+        f.fields.setStopCvText("2");
+        f.range.WriteCVRange();
+        const QByteArray wire = f.port.writtenBytes();
+        QVERIFY(wire.contains(QByteArray("W\x00\x01\x03", 4)));
+        QVERIFY(wire.contains(QByteArray("W\x00\x02\x2C", 4)));
+    }
+
+    void onMainRangeWritesEveryCheckedCv()
+    {
+        CvFixture f;
+        f.fields.setProgrammingTrackMode(false);
+        f.table.setCheckedRange(5, 6, true);
+        f.fields.setStartCvText("5");
+        f.fields.setStopCvText("6");
+        const qint64 start = f.clock.nowMs();
+        f.range.WriteCVRange();
+        QCOMPARE(f.port.writtenBytes(),
+                 QByteArray("M\x00\x03\x00\x05\x00M\x00\x03\x00\x06\x00", 12));
+        QVERIFY(f.clock.nowMs() - start >= 2000);
+    }
+
+    void onMainRangeReadIsRefusedForEveryAttempt()
+    {
+        CvFixture f;
+        f.fields.setProgrammingTrackMode(false);
+        f.table.setChecked(1, true);
+        f.range.ReadCVRange();
+        QCOMPARE(f.prompts.messages,
+                 QStringList(4, QStringLiteral("In POM mode CV Read not available")));
+        QVERIFY(f.port.writtenBytes().isEmpty());
+    }
+
+    void nothingIsSent_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<bool>("power");
+        QTest::addColumn<bool>("engine");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("unchecked rows only") << "1"
+                                             << "10" << true << false << QStringList{};
+        QTest::newRow("rows beyond the table") << "1020"
+                                               << "1100" << true << false << QStringList{};
+        QTest::newRow("reversed") << "5"
+                                  << "4" << true << false
+                                  << QStringList{"Stop CV smaller then Start CV!!!"};
+        QTest::newRow("power off") << "1"
+                                   << "3" << false << false << QStringList{"First Enable DCC"};
+        QTest::newRow("engine running") << "1"
+                                        << "3" << true << true << QStringList{"Press STOP before"};
+        QTest::newRow("not a number")
+            << "1"
+            << "" << true << false << QStringList{"'' is not a valid integer value"};
+    }
+
+    void nothingIsSent()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, stop);
+        QFETCH(bool, power);
+        QFETCH(bool, engine);
+        QFETCH(QStringList, messages);
+
+        for (const bool read : {true, false}) {
+            CvFixture f;
+            f.table.setCheckedRange(1000, 1024, messages.isEmpty() && start == "1025");
+            f.table.setCheckedRange(1, 3, !messages.isEmpty());
+            f.status.TrackPowerOn = power;
+            f.status.EngineRunning = engine;
+            f.fields.setStartCvText(start);
+            f.fields.setStopCvText(stop);
+            read ? f.range.ReadCVRange() : f.range.WriteCVRange();
+            QVERIFY(f.port.writtenBytes().isEmpty());
+            QCOMPARE(f.prompts.messages, messages);
+        }
+    }
+
+    void rowsWithoutANumberAreNotWritten()
+    {
+        CvFixture f;
+        f.table.setCheckedRange(1, 2, true);
+        f.table.setValue(1, QString());
+        f.table.setValue(2, "5");
+        f.fields.setStopCvText("2");
+        f.range.WriteCVRange();
+        QCOMPARE(count(f.port.writtenBytes(), 'W'), 1);
+        QVERIFY(f.cvLog.lines.contains("CV 1 skipped: value is not a number"));
+        QVERIFY(f.prompts.messages.isEmpty());
+    }
+
+    void cancelStopsBetweenCvs()
+    {
+        CvFixture f;
+        f.table.setCheckedRange(1, 10, true);
+        f.clock.onPump = [&] {
+            if (f.cvLog.lines.size() == 2)
+                f.batch.requestStop();
+        };
+        f.range.ReadCVRange();
+        // The CV under way finishes; none after it starts.
+        QCOMPARE(count(f.port.writtenBytes(), 'C'), 1);
+        QCOMPARE(f.table.value(1), QStringLiteral("42"));
+        QVERIFY(!f.batch.isRunning());
+    }
+};
+
+QTEST_GUILESS_MAIN(CvRangeTest)
+#include "tst_cvrange.moc"
