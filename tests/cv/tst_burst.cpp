@@ -1,0 +1,237 @@
+#include "CvFixture.h"
+
+#include <QTest>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (const int value : values)
+        result.append(char(value));
+    return result;
+}
+
+// An own-make decoder with CVs 1 to 3 checked; CV 8 reads back maker.
+struct BurstFixture : CvFixture
+{
+    explicit BurstFixture(int maker = 13)
+    {
+        device.readReply = [maker](int) { return bytes({'d', 0, 0, 0, maker}); };
+        table.setCheckedRange(1, 3, true);
+        table.setValue(1, "3");
+        table.setValue(2, "300");
+        table.setValue(3, "7");
+        fields.setStartCvText("1");
+        fields.setStopCvText("3");
+        poll.start();
+    }
+
+    // What followed the power-off and reset the burst starts with.
+    QByteArray bootloaderTraffic() const { return writtenFrom('B'); }
+};
+
+} // namespace
+
+// The burst write through the decoder's bootloader.
+class BurstTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void record_data()
+    {
+        QTest::addColumn<int>("cv");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QByteArray>("record");
+
+        QTest::newRow("CV 29 value 6") << 29 << 6 << bytes({0x00, 0x1C, 0x06, 0x22});
+        QTest::newRow("CV 1 goes as index 0") << 1 << 0 << bytes({0x00, 0x00, 0x00, 0x00});
+        QTest::newRow("checksum wraps") << 300 << 255 << bytes({0x01, 0x2B, 0xFF, 0x2B});
+        QTest::newRow("value keeps its low byte") << 2 << 300 << bytes({0x00, 0x01, 0x2C, 0x2D});
+    }
+
+    void record()
+    {
+        QFETCH(int, cv);
+        QFETCH(int, value);
+        QFETCH(QByteArray, record);
+        QCOMPARE(BurstWrite::record(cv, value), record);
+    }
+
+    void writesTheCheckedRows()
+    {
+        BurstFixture f;
+        f.table.setChecked(2, false);
+        f.burst.BurstWriteRange();
+
+        QCOMPARE(f.port.writtenBytes().left(4), QByteArray("C\x00\x08", 3) + 'F');
+        QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + bytes({0, 0, 3, 3}) +
+                                            bytes({0, 2, 7, 9}) + bytes({0xFF, 0xFF}));
+        QCOMPARE(f.cvLog.lines, (QStringList{"Read CV 8", "Done", "Wait For Device", "CV 1 Val:3",
+                                             "CV 3 Val:7", "Write DONE !!!"}));
+        QCOMPARE(f.locoLog.lines, (QStringList{"POWER OFF", "RESET uC"}));
+        QVERIFY(f.device.closed);
+        QVERIFY(f.poll.isActive());
+        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.batch.isRunning());
+        QVERIFY(f.prompts.messages.isEmpty());
+    }
+
+    // The poll must stay away from the line for the whole exchange.
+    void holdsTheLinkThroughout()
+    {
+        BurstFixture f;
+        bool pollWasActive = false;
+        f.clock.onPump = [&] { pollWasActive |= f.poll.isActive(); };
+        f.burst.BurstWriteRange();
+        QVERIFY(!pollWasActive);
+        QVERIFY(f.device.closed);
+    }
+
+    void identity_data()
+    {
+        QTest::addColumn<int>("maker");
+        QTest::addColumn<bool>("readAnswered");
+        QTest::addColumn<QString>("tableValue");
+        QTest::addColumn<bool>("goesOn");
+
+        QTest::newRow("own make") << 13 << true << "0" << true;
+        QTest::newRow("other make") << 145 << true << "13" << false;
+        QTest::newRow("unanswered read uses the table") << 0 << false << "13" << true;
+        QTest::newRow("unanswered read, other value") << 0 << false << "99" << false;
+    }
+
+    void identity()
+    {
+        QFETCH(int, maker);
+        QFETCH(bool, readAnswered);
+        QFETCH(QString, tableValue);
+        QFETCH(bool, goesOn);
+
+        BurstFixture f(maker);
+        f.table.setValue(8, tableValue);
+        if (!readAnswered)
+            f.device.readReply = [](int) { return QByteArray(); };
+        f.burst.BurstWriteRange();
+
+        QCOMPARE(f.port.writtenBytes().contains('B'), goesOn);
+        QCOMPARE(f.prompts.messages, goesOn ? QStringList() : QStringList{"Zub Device not found!"});
+        QVERIFY(f.poll.isActive());
+        QVERIFY(!f.link.LinkBusy());
+    }
+
+    void openingFails_data()
+    {
+        QTest::addColumn<QByteArray>("bootloaderAck");
+        QTest::addColumn<QByteArray>("prompt");
+        QTest::addColumn<QByteArray>("openReply");
+        QTest::addColumn<QByteArray>("traffic");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("no b") << QByteArray() << QByteArray(">") << QByteArray(")!")
+                              << QByteArray("B")
+                              << QStringList{"Decoder bootloader did not answer"};
+        QTest::newRow("no prompt") << QByteArray("b") << QByteArray() << QByteArray(")!")
+                                   << QByteArray("B") << QStringList{};
+        QTest::newRow("wrong decoder")
+            << QByteArray("b") << QByteArray(">") << QByteArray("?") << QByteArray("B(")
+            << QStringList{"Decoder don't match !!!"};
+        QTest::newRow("no ready sign") << QByteArray("b") << QByteArray(">") << QByteArray(")")
+                                       << QByteArray("B(") << QStringList{};
+    }
+
+    void openingFails()
+    {
+        QFETCH(QByteArray, bootloaderAck);
+        QFETCH(QByteArray, prompt);
+        QFETCH(QByteArray, openReply);
+        QFETCH(QByteArray, traffic);
+        QFETCH(QStringList, messages);
+
+        BurstFixture f;
+        f.device.bootloaderAck = bootloaderAck;
+        f.device.prompt = prompt;
+        f.device.openReply = openReply;
+        f.burst.BurstWriteRange();
+
+        QCOMPARE(f.bootloaderTraffic(), traffic);
+        QCOMPARE(f.prompts.messages, messages);
+        QVERIFY(f.poll.isActive());
+        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.batch.isRunning());
+    }
+
+    void bootloaderWaitEndsAfterTenSeconds()
+    {
+        BurstFixture f;
+        f.device.bootloaderAck.clear();
+        f.burst.BurstWriteRange();
+        const qint64 sentAt = f.port.writes().last().atMs;
+        QVERIFY(f.clock.nowMs() - sentAt >= 10000);
+        QVERIFY(f.clock.nowMs() - sentAt < 10100);
+    }
+
+    void threeFailuresInARowEndTheBurst()
+    {
+        BurstFixture f;
+        f.device.recordReply = [](const QByteArray &) { return QByteArray("?"); };
+        f.burst.BurstWriteRange();
+        const QByteArray first = bytes({0, 0, 3, 3});
+        QCOMPARE(f.bootloaderTraffic(),
+                 QByteArray("B(") + first + first + first + bytes({0xFF, 0xFF}));
+        QCOMPARE(f.cvLog.lines.count("Write NOT Done"), 3);
+        QCOMPARE(f.cvLog.lines.last(), QStringLiteral("Write DONE !!!"));
+    }
+
+    void successResetsTheFailureCount()
+    {
+        BurstFixture f;
+        int record = 0;
+        // Every CV needs a second try: two failures never add up to three.
+        f.device.recordReply = [&](const QByteArray &) {
+            return QByteArray(++record % 2 ? "?" : "!");
+        };
+        f.burst.BurstWriteRange();
+        QCOMPARE(f.device.records.size(), 6);
+        QCOMPARE(f.cvLog.lines.count("Write NOT Done"), 3);
+        QVERIFY(f.cvLog.lines.contains("CV 3 Val:7"));
+    }
+
+    void cancelStopsBetweenRecordsAndCloses()
+    {
+        BurstFixture f;
+        f.table.setCheckedRange(1, 100, true);
+        f.fields.setStopCvText("100");
+        f.clock.onPump = [&] {
+            if (f.device.records.size() == 2)
+                f.batch.requestStop();
+        };
+        f.burst.BurstWriteRange();
+        QCOMPARE(f.device.records.size(), 2);
+        QVERIFY(f.device.closed);
+        QCOMPARE(f.cvLog.lines.last(), QStringLiteral("Write DONE !!!"));
+        QVERIFY(f.poll.isActive());
+    }
+
+    void uncheckedSingleRowSendsOpeningAndClosingOnly()
+    {
+        BurstFixture f;
+        f.fields.setStartCvText("5");
+        f.fields.setStopCvText("5");
+        f.burst.BurstWriteRange();
+        QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + bytes({0xFF, 0xFF}));
+    }
+
+    void reversedRangeSendsNothing()
+    {
+        BurstFixture f;
+        f.fields.setStartCvText("4");
+        f.burst.BurstWriteRange();
+        QCOMPARE(f.prompts.messages, QStringList{"Stop CV smaller then Start CV!!!"});
+        QVERIFY(f.port.writtenBytes().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(BurstTest)
+#include "tst_burst.moc"
