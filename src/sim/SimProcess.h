@@ -7,7 +7,7 @@
 #include <optional>
 
 // A zub-sim child process: started, asked for its pseudo-terminal path, and always ended with
-// the owner (terminated, then killed if it does not go).
+// the owner (terminated, then killed if it does not go), and killed with it if the owner dies.
 class SimProcess
 {
 public:

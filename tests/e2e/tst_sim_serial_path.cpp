@@ -32,7 +32,8 @@ void TestSimSerialPath::versionPowerAndStatusOverThePty()
     RealLinkClock clock;
     RecordingPrompts prompts;
     ProgrammerLink link(port, clock, prompts);
-    QVERIFY2(link.openPort(sim.portPath()), qPrintable(link.lastOpenError()->text));
+    const bool opened = link.openPort(sim.portPath());
+    QVERIFY2(opened, qPrintable(link.lastOpenError().value_or(SerialPort::OpenError{}).text));
 
     MemoryLog firmwareLog;
     link.ReadProgrammerVersion(firmwareLog);
