@@ -1,0 +1,138 @@
+#include "BatchControl.h"
+#include "BurstWrite.h"
+#include "CvFields.h"
+#include "CvRangeOperations.h"
+#include "CvSingleOperations.h"
+#include "CvTable.h"
+#include "DecoderIdentity.h"
+#include "DeviceStatus.h"
+#include "MemoryLog.h"
+#include "ProgrammerEmulator.h"
+#include "ProgrammerLink.h"
+#include "RecordingPrompts.h"
+#include "SimulatedPort.h"
+#include "StatusPoll.h"
+#include "TrackPower.h"
+#include "VirtualLinkClock.h"
+
+#include <QTest>
+
+namespace {
+
+// The CV operations against the emulated Programmer and its decoder, on virtual time.
+struct EmulatorBench
+{
+    EmulatorBench() { link.openPort(QStringLiteral("SIM")); }
+
+    VirtualLinkClock clock;
+    ProgrammerEmulator emulator;
+    SimulatedPort port{emulator, clock};
+    RecordingPrompts prompts;
+    ProgrammerLink link{port, clock, prompts};
+    DeviceStatus status;
+    MemoryLog locoLog;
+    MemoryLog cvLog;
+    TrackPower power{link, status, locoLog};
+    StatusPoll poll{link, status};
+    CvTable table;
+    CvFields fields;
+    CvSingleOperations single{link,  status, power,  prompts,
+                              cvLog, table,  fields, {[] { return 3; }, [] { return 5; }}};
+    BatchControl batch;
+    CvRangeOperations range{link, status, prompts, cvLog, table, fields, single, batch};
+    BurstWrite burst{link, power, poll, prompts, cvLog, table, fields, single, batch};
+};
+
+} // namespace
+
+class CvEmulatorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheMakerId()
+    {
+        EmulatorBench b;
+        b.single.ReadCV();
+        QVERIFY(b.single.LastCvOpOk());
+        QCOMPARE(b.fields.valueText(), QString::number(OwnMakerId));
+        QCOMPARE(b.table.value(8), QString::number(OwnMakerId));
+        QCOMPARE(b.locoLog.lines, QStringList{"POWER ON"});
+    }
+
+    void writeThenReadBack()
+    {
+        EmulatorBench b;
+        b.power.PowerOn();
+        b.fields.setCvNumberText("3");
+        b.fields.setValueText("17");
+        b.single.WriteCV();
+        QVERIFY(b.single.LastCvOpOk());
+        QCOMPARE(int(b.emulator.decoder().cv(3)), 17);
+        QVERIFY(b.status.TrackPowerOn);
+
+        b.fields.setValueText("0");
+        b.single.ReadCV();
+        QCOMPARE(b.fields.valueText(), QStringLiteral("17"));
+    }
+
+    void rangeReadFillsTheTable()
+    {
+        EmulatorBench b;
+        b.emulator.decoder().setCv(2, 40);
+        b.emulator.decoder().setCv(5, 200);
+        b.power.PowerOn();
+        b.table.setCheckedRange(1, 6, true);
+        b.fields.setStopCvText("6");
+        b.range.ReadCVRange();
+        QCOMPARE(b.table.value(2), QStringLiteral("40"));
+        QCOMPARE(b.table.value(5), QStringLiteral("200"));
+        QCOMPARE(b.table.value(1), QString::number(SimulatedDecoder::kDefaultAddress));
+    }
+
+    void busyDecoderIsRetried()
+    {
+        EmulatorBench b;
+        b.power.PowerOn();
+        b.emulator.faults().busyCvReplies = 2;
+        b.table.setChecked(1, true);
+        b.fields.setStopCvText("1");
+        b.range.ReadCVRange();
+        QCOMPARE(b.cvLog.lines.count("Busy"), 2);
+        QCOMPARE(b.table.value(1), QString::number(SimulatedDecoder::kDefaultAddress));
+    }
+
+    void burstWritesTheDecoder()
+    {
+        EmulatorBench b;
+        for (int cv = 1; cv <= 20; ++cv) {
+            b.table.setChecked(cv, cv != 8);
+            b.table.setValue(cv, QString::number(cv + 100));
+        }
+        b.table.setValue(8, QString::number(OwnMakerId));
+        b.fields.setStopCvText("20");
+        b.burst.BurstWriteRange();
+
+        QVERIFY(b.prompts.messages.isEmpty());
+        QCOMPARE(b.emulator.burstRecords().size(), 19);
+        QCOMPARE(int(b.emulator.decoder().cv(1)), 101);
+        QCOMPARE(int(b.emulator.decoder().cv(20)), 120);
+        QVERIFY(!b.emulator.inBootloader());
+        QCOMPARE(b.cvLog.lines.last(), QStringLiteral("Write DONE !!!"));
+    }
+
+    void lostRecordAnswersAreRepeated()
+    {
+        EmulatorBench b;
+        b.emulator.faults().unacknowledgedBurstRecords = 2;
+        b.table.setCheckedRange(1, 3, true);
+        b.table.setValue(2, "9");
+        b.fields.setStopCvText("3");
+        b.burst.BurstWriteRange();
+        QCOMPARE(b.cvLog.lines.count("Write NOT Done"), 2);
+        QCOMPARE(int(b.emulator.decoder().cv(2)), 9);
+    }
+};
+
+QTEST_GUILESS_MAIN(CvEmulatorTest)
+#include "tst_cv_emulator.moc"
