@@ -56,8 +56,7 @@ void SpeedChartView::showSteps(const QStringList &steps)
 
 QRectF SpeedChartView::plotAreaInView() const
 {
-    const QRectF inScene = chart()->mapRectToScene(chart()->plotArea());
-    return mapFromScene(inScene).boundingRect();
+    return viewportTransform().mapRect(chart()->mapRectToScene(chart()->plotArea()));
 }
 
 void SpeedChartView::mousePressEvent(QMouseEvent *event)

@@ -128,6 +128,7 @@ QTableView *SpeedCurvePage::createStepGrid()
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setColumnWidth(SpeedStepModel::PositionColumn, kStepColumnWidthPx);
     grid->setColumnWidth(SpeedStepModel::ValueColumn, kStepColumnWidthPx);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
