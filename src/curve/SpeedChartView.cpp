@@ -46,7 +46,7 @@ SpeedChartView::SpeedChartView(QWidget *parent) : QChartView(parent), m_series(n
     setChart(speedChart);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::NoRubberBand);
-    setCursor(Qt::CrossCursor);
+    viewport()->setCursor(Qt::CrossCursor);
 }
 
 void SpeedChartView::showSteps(const QStringList &steps)

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
@@ -137,9 +138,18 @@ private slots:
         }
         QCOMPARE(bench.upDown()->upButton()->accessibleName(), QStringLiteral("Middle up"));
         QCOMPARE(bench.upDown()->downButton()->accessibleName(), QStringLiteral("Middle down"));
-        const QStringList captions{"First Pos at CV", "Start", "High", "Middle"};
-        for (const char *name : {"firstPosField", "startField", "highField", "middleField"})
-            QVERIFY(captions.contains(bench.field(name)->accessibleName()));
+        const QList<std::pair<const char *, QString>> captions{{"firstPosField", "First Pos at CV"},
+                                                               {"startField", "Start"},
+                                                               {"highField", "High"},
+                                                               {"middleField", "Middle"}};
+        for (const auto &[name, caption] : captions) {
+            QCOMPARE(bench.field(name)->accessibleName(), caption);
+            const auto labels = bench.page.findChildren<QLabel *>();
+            QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
+                return label->text() == caption && label->buddy() == bench.field(name);
+            }));
+        }
+        QCOMPARE(bench.chart()->viewport()->cursor().shape(), Qt::CrossCursor);
     }
 
     void chartFollowsEveryGridChange()
