@@ -60,6 +60,13 @@ AccessoryPage::AccessoryPage(ProgrammerLink &link, DeviceStatus &status, TrackPo
     paintLamps();
 }
 
+AccessoryPage::~AccessoryPage()
+{
+    // A focused address field reports being left while the page's children are torn down, when
+    // its handler would reach a control that is already gone.
+    disconnect(m_addressEdit, nullptr, this, nullptr);
+}
+
 QPushButton *AccessoryPage::addExchangeButton(const QString &caption, const QString &objectName,
                                               QWidget *parent)
 {

@@ -28,6 +28,7 @@ public:
 
     AccessoryPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
                   UserPrompts &prompts, PageLog &log, QWidget *parent = nullptr);
+    ~AccessoryPage() override;
 
     // The typed address, 0 when it is not a number.
     int address() const;

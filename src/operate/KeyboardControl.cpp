@@ -14,14 +14,14 @@ constexpr Qt::KeyboardModifiers kHeldModifiers =
 
 KeyboardControl::KeyboardControl(LocomotivePage &page, std::function<bool()> locomotivePageShown,
                                  QObject *parent)
-    : QObject(parent), m_page(page), m_locomotivePageShown(std::move(locomotivePageShown))
+    : QObject(parent), m_page(&page), m_locomotivePageShown(std::move(locomotivePageShown))
 {}
 
 bool KeyboardControl::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto &key = *static_cast<QKeyEvent *>(event);
-        if (isMainWindowPress(watched, key) && m_locomotivePageShown())
+        if (m_page && isMainWindowPress(watched, key) && m_locomotivePageShown())
             handle(key);
     }
     return false;
@@ -34,7 +34,7 @@ bool KeyboardControl::isMainWindowPress(QObject *watched, const QKeyEvent &event
 {
     if (event.isAutoRepeat() || !watched->isWindowType())
         return false;
-    const QWidget *window = m_page.window();
+    const QWidget *window = m_page->window();
     return window && window->windowHandle() == watched;
 }
 
@@ -42,16 +42,16 @@ void KeyboardControl::handle(const QKeyEvent &event)
 {
     const int key = event.key();
     if (key == Qt::Key_Pause) {
-        m_page.emergencyStop();
+        m_page->emergencyStop();
         return;
     }
     if (key == Qt::Key_CapsLock) {
-        m_page.toggleFunction(0);
+        m_page->toggleFunction(0);
         return;
     }
     if (key < Qt::Key_F1 || key > Qt::Key_F12)
         return;
     const int function = key - Qt::Key_F1 + 1;
     const bool shiftAlone = (event.modifiers() & kHeldModifiers) == Qt::ShiftModifier;
-    m_page.toggleFunction(shiftAlone ? function + kShiftedFunctionOffset : function);
+    m_page->toggleFunction(shiftAlone ? function + kShiftedFunctionOffset : function);
 }

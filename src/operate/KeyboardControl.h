@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -27,6 +28,7 @@ private:
     bool isMainWindowPress(QObject *watched, const QKeyEvent &event) const;
     void handle(const QKeyEvent &event);
 
-    LocomotivePage &m_page;
+    // The page may go before the application stops delivering keys.
+    QPointer<LocomotivePage> m_page;
     std::function<bool()> m_locomotivePageShown;
 };

@@ -217,6 +217,20 @@ private slots:
         QCOMPARE(bench.lamps(), QStringLiteral("r......."));
     }
 
+    void pageCanCloseWithTheAddressFieldFocused()
+    {
+        OperateRig rig;
+        auto *page = new AccessoryPage(rig.link, rig.status, rig.power, rig.prompts, rig.log);
+        page->show();
+        QApplication::setActiveWindow(page);
+        QVERIFY(QTest::qWaitForWindowActive(page));
+        auto *address = page->findChild<NumericEdit *>(QStringLiteral("addressEdit"));
+        address->setFocus();
+        QTest::keyClick(address, Qt::Key_7);
+        QVERIFY(address->hasFocus());
+        delete page;
+    }
+
     void clearLogAndClose()
     {
         Bench bench;
