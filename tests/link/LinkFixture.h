@@ -24,7 +24,6 @@ public:
     {
         m_answers[command] = {reply, delayMs};
     }
-    void stopAnswering(char command) { m_answers.erase(command); }
 
     // Time of the first write of the letter alone; -1 when it was never written.
     qint64 writeTime(char command) const
