@@ -2,7 +2,7 @@
 
 #include "LineLog.h"
 
-Q_LOGGING_CATEGORY(lcLink, "zub.link")
+Q_LOGGING_CATEGORY(lcLink, "zub.link", QtInfoMsg)
 
 ProgrammerLink::ProgrammerLink(SerialPort &port, LinkClock &clock, UserPrompts &prompts,
                                QObject *parent)

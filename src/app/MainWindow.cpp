@@ -1,0 +1,237 @@
+#include "MainWindow.h"
+
+#include "AccessoryPage.h"
+#include "AppSettings.h"
+#include "CvPage.h"
+#include "DeviceStatus.h"
+#include "FirmwarePage.h"
+#include "GrcLibraries.h"
+#include "KeyboardControl.h"
+#include "LedSignePage.h"
+#include "LinkClock.h"
+#include "LocomotivePage.h"
+#include "PageLog.h"
+#include "ProgrammerLink.h"
+#include "SpeedCurvePage.h"
+#include "StatusPanels.h"
+#include "StatusPoll.h"
+#include "TrackPower.h"
+#include "UserPrompts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+
+namespace {
+
+const QString kWindowTitle = QStringLiteral("Zub Programmer v 04.01");
+constexpr QSize kInitialSize(1012, 746);
+
+enum PageIndex {
+    LocomotivePageIndex,
+    AccessoryPageIndex,
+    CvPageIndex,
+    CurvePageIndex,
+    SignalPageIndex,
+    FirmwarePageIndex
+};
+
+} // namespace
+
+MainWindow::MainWindow(const MainWindowServices &services, AppSettings &settings, QWidget *parent)
+    : QMainWindow(parent), m_services(services), m_settings(settings)
+{
+    setObjectName(QStringLiteral("TForm2"));
+    setWindowTitle(kWindowTitle);
+    resize(kInitialSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_status = std::make_unique<DeviceStatus>();
+    m_link = std::make_unique<ProgrammerLink>(services.port, services.clock, services.prompts);
+    m_libraries = std::make_unique<TGrcLibraries>();
+    m_locoLog = new PageLog(tr("Decoder Log"), this);
+    m_accessoryLog = new PageLog(tr("Accessory Log"), this);
+    m_cvLog = new PageLog(tr("CV Log"), this);
+    m_firmwareLog = new PageLog(tr("Firmware Log"), this);
+    m_power = std::make_unique<TrackPower>(*m_link, *m_status, *m_locoLog);
+    m_poll = std::make_unique<StatusPoll>(*m_link, *m_status);
+
+    createPages();
+    readSettings();
+    m_services.clock.pump();
+    m_cvPage->loadAtStartUp(m_settings.values().cvName, m_services.programDir);
+}
+
+MainWindow::~MainWindow()
+{
+    if (m_keyboard)
+        qApp->removeEventFilter(m_keyboard);
+}
+
+void MainWindow::createPages()
+{
+    UserPrompts &prompts = m_services.prompts;
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+
+    m_locoPage = new LocomotivePage(*m_link, *m_status, *m_power, prompts, *m_locoLog);
+    m_accessoryPage = new AccessoryPage(*m_link, *m_status, *m_power, prompts, *m_accessoryLog);
+    DecoderAddresses addresses{[this] { return m_locoPage->address(); },
+                               [this] { return m_accessoryPage->address(); }};
+    m_cvPage = new CvPage(*m_link, *m_status, *m_power, *m_poll, prompts, *m_cvLog, addresses);
+    m_curvePage = new SpeedCurvePage(m_cvPage->table(), prompts);
+    m_signalPage = new LedSignePage(*m_libraries);
+    m_firmwarePage = new FirmwarePage(*m_firmwareLog);
+
+    m_pages->addTab(m_locoPage, tr("Multi-function Decoder"));
+    m_pages->addTab(m_accessoryPage, tr("Accessory Decoder"));
+    m_pages->addTab(m_cvPage, tr("CV Operation"));
+    m_pages->addTab(m_curvePage, tr("Speed Curve"));
+    m_pages->addTab(m_signalPage, tr("Led Signe"));
+    m_pages->addTab(m_firmwarePage, tr("Firmware"));
+    m_pages->setTabVisible(SignalPageIndex, false);
+    setCentralWidget(m_pages);
+
+    for (QObject *page :
+         {static_cast<QObject *>(m_locoPage), static_cast<QObject *>(m_accessoryPage),
+          static_cast<QObject *>(m_cvPage), static_cast<QObject *>(m_firmwarePage)})
+        connect(page, SIGNAL(closeRequested()), this, SLOT(close()));
+    connect(m_curvePage, &SpeedCurvePage::cvRangeWritten, m_cvPage, &CvPage::setRange);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::onPageShown);
+
+    m_keyboard = new KeyboardControl(
+        *m_locoPage, [this] { return m_pages->currentWidget() == m_locoPage; }, this);
+    qApp->installEventFilter(m_keyboard);
+
+    auto *status = new StatusPanels(*m_status, this);
+    statusBar()->addWidget(status, 1);
+    statusBar()->setSizeGripEnabled(false);
+
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    m_showSignalPage = view->addAction(tr("&Signal Configurator Page"));
+    m_showSignalPage->setCheckable(true);
+    connect(m_showSignalPage, &QAction::toggled, this, &MainWindow::setSignalPageVisible);
+}
+
+void MainWindow::setSignalPageVisible(bool visible)
+{
+    m_pages->setTabVisible(SignalPageIndex, visible);
+    m_showSignalPage->setChecked(visible);
+    if (visible)
+        m_pages->setCurrentIndex(SignalPageIndex);
+}
+
+void MainWindow::readSettings()
+{
+    const AppSettings::Values &values = m_settings.values();
+    m_services.prompts.setOpenDialogDir(values.initDir);
+    m_portName = m_services.portOverride.isEmpty() ? values.comPort : m_services.portOverride;
+    m_curvePage->setSpeedValues(values.speed);
+    const QString resetFile = QDir(m_services.programDir).filePath(AppSettings::kResetFileName);
+    m_curvePage->setResetValuesSource(
+        [resetFile] { return AppSettings::readSpeedValues(resetFile); });
+}
+
+void MainWindow::connectProgrammer()
+{
+    ProgrammerLink &link = *m_link;
+    link.openPort(m_portName);
+    if (link.PortFailed()) {
+        const auto error = link.lastOpenError();
+        QString detail;
+        if (error && error->permissionDenied)
+            detail = tr("You may not use %1. On Linux, add yourself to the \"dialout\" group "
+                        "(sudo usermod -aG dialout $USER), then log out and in again.")
+                         .arg(m_portName);
+        else if (error)
+            detail = tr("%1: %2").arg(m_portName, error->text);
+        m_services.prompts.message(
+            QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"), detail);
+    } else {
+        m_poll->start();
+        link.ReadProgrammerVersion(*m_firmwareLog);
+        if (!link.ProgrammerConnected())
+            m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
+        else
+            m_firmwareLog->addLine(QStringLiteral("Programmer Connected"));
+    }
+    loadSignalLibraries();
+}
+
+void MainWindow::loadSignalLibraries()
+{
+    const QStringList problems = LoadLibrariesBelow(*m_libraries, m_services.libraryFolders);
+    for (const QString &problem : problems)
+        m_services.prompts.message(problem);
+    m_signalPage->reloadLists();
+}
+
+void MainWindow::onPageShown(int index)
+{
+    ProgrammerLink &link = *m_link;
+    if (index == LocomotivePageIndex) {
+        if (link.ProgrammerConnected()) {
+            m_poll->start();
+            link.setLinkBusy(false);
+        }
+    } else if (index == FirmwarePageIndex) {
+        link.setLinkBusy(true);
+        m_poll->stop();
+        if (link.ProgrammerConnected()) {
+            link.clock().pump();
+            m_power->PowerOff();
+            link.clock().pump();
+            link.clock().sleep(100);
+        }
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing again while the shut-down exchanges pump events must not run them twice.
+    if (!m_shutDownDone) {
+        m_shutDownDone = true;
+        shutDown();
+    }
+    event->accept();
+}
+
+void MainWindow::shutDown()
+{
+    ProgrammerLink &link = *m_link;
+    LinkClock &clock = link.clock();
+    // Nothing new may start while the last exchanges run.
+    setEnabled(false);
+    link.setCancelRequested(true);
+    if (link.ProgrammerConnected()) {
+        m_power->PowerOff();
+        link.setCancelRequested(true);
+        clock.pump();
+    }
+    m_poll->stop();
+    // Give the Programmer time to settle, without freezing the window.
+    const qint64 start = clock.nowMs();
+    while (clock.nowMs() - start < kShutdownWaitMs) {
+        clock.sleep(20);
+        clock.pump();
+    }
+    if (!link.PortFailed())
+        link.LinkPurge(true, true);
+
+    std::optional<QString> initDir;
+    const QString lastFile = m_services.prompts.lastOpenedFile();
+    if (!lastFile.isEmpty())
+        initDir = QDir::toNativeSeparators(QFileInfo(lastFile).absolutePath());
+    const QString port =
+        m_services.portOverride.isEmpty() ? m_portName : m_settings.values().comPort;
+    m_settings.write(initDir, port, m_cvPage->cvFileName());
+
+    if (!link.PortFailed())
+        link.closePort();
+}

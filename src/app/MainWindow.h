@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+class AccessoryPage;
+class AppSettings;
+class CvPage;
+class DeviceStatus;
+class FirmwarePage;
+class KeyboardControl;
+class LedSignePage;
+class LinkClock;
+class LocomotivePage;
+class PageLog;
+class ProgrammerLink;
+class QTabWidget;
+class SerialPort;
+class SpeedCurvePage;
+class StatusPoll;
+class TGrcLibraries;
+class TrackPower;
+class UserPrompts;
+
+// What the window runs on: the port, the clock and the prompts are real in the program and
+// doubles in the tests.
+struct MainWindowServices
+{
+    SerialPort &port;
+    LinkClock &clock;
+    UserPrompts &prompts;
+    // The program's folder: "default.ccv", "ZUB_Programmer.INI" and "Data/" are looked up here.
+    QString programDir;
+    // Folders whose "Data" folder holds signal libraries.
+    QStringList libraryFolders;
+    // Used for this run instead of the settings' port, and not written back.
+    QString portOverride;
+};
+
+// TForm2: composes the pages around the shared link state, runs start-up and shut-down and
+// hands the link between the pages.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kShutdownWaitMs = 2000;
+
+    MainWindow(const MainWindowServices &services, AppSettings &settings,
+               QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up steps that talk to the port: open, detect, poll, load the signal libraries.
+    void connectProgrammer();
+    void setSignalPageVisible(bool visible);
+
+    ProgrammerLink &link() { return *m_link; }
+    DeviceStatus &status() { return *m_status; }
+    StatusPoll &poll() { return *m_poll; }
+    QTabWidget &pages() { return *m_pages; }
+    LocomotivePage &locomotivePage() { return *m_locoPage; }
+    AccessoryPage &accessoryPage() { return *m_accessoryPage; }
+    CvPage &cvPage() { return *m_cvPage; }
+    SpeedCurvePage &speedCurvePage() { return *m_curvePage; }
+    FirmwarePage &firmwarePage() { return *m_firmwarePage; }
+    PageLog &firmwareLog() { return *m_firmwareLog; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createPages();
+    void readSettings();
+    void onPageShown(int index);
+    void loadSignalLibraries();
+    void shutDown();
+
+    MainWindowServices m_services;
+    AppSettings &m_settings;
+    QString m_portName;
+    bool m_shutDownDone = false;
+
+    std::unique_ptr<DeviceStatus> m_status;
+    std::unique_ptr<ProgrammerLink> m_link;
+    std::unique_ptr<TGrcLibraries> m_libraries;
+    PageLog *m_locoLog = nullptr;
+    PageLog *m_accessoryLog = nullptr;
+    PageLog *m_cvLog = nullptr;
+    PageLog *m_firmwareLog = nullptr;
+    std::unique_ptr<TrackPower> m_power;
+    std::unique_ptr<StatusPoll> m_poll;
+
+    QTabWidget *m_pages = nullptr;
+    LocomotivePage *m_locoPage = nullptr;
+    AccessoryPage *m_accessoryPage = nullptr;
+    CvPage *m_cvPage = nullptr;
+    SpeedCurvePage *m_curvePage = nullptr;
+    LedSignePage *m_signalPage = nullptr;
+    FirmwarePage *m_firmwarePage = nullptr;
+    KeyboardControl *m_keyboard = nullptr;
+    QAction *m_showSignalPage = nullptr;
+};

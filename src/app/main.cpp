@@ -1,0 +1,59 @@
+#include "AppSettings.h"
+#include "DialogPrompts.h"
+#include "GrcLibraries.h"
+#include "MainWindow.h"
+#include "PortSelector.h"
+#include "QtSerialPort.h"
+#include "RealLinkClock.h"
+#include "TerminationSignals.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zub-programmer"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zub Programmer"));
+    QApplication::setApplicationVersion(QStringLiteral("04.01"));
+
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Drives the Programmer: track power, locomotives, accessories, CVs."));
+    options.addHelpOption();
+    options.addVersionOption();
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Serial port for this run (SIM: the simulated Programmer)."),
+        QStringLiteral("name"));
+    const QCommandLineOption showSignalPage(QStringLiteral("show-signal-page"),
+                                            QStringLiteral("Show the Led Signe page."));
+    options.addOption(port);
+    options.addOption(showSignalPage);
+    options.process(app);
+
+    const QString programDir = QDir(QApplication::applicationDirPath()).absolutePath() + '/';
+    AppSettings settings(programDir, QtSerialPort::defaultPortName());
+    settings.read();
+
+    RealLinkClock clock;
+    PortSelector serialPort(clock);
+    DialogPrompts prompts;
+    const MainWindowServices services{
+        serialPort, clock, prompts, programDir, DefaultLibraryFolders(), options.value(port)};
+    MainWindow window(services, settings);
+    prompts.setParent(&window);
+    if (options.isSet(showSignalPage))
+        window.setSignalPageVisible(true);
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window,
+                     &QWidget::close);
+
+    window.show();
+    // Detection talks to the port and may show boxes: let the window appear first.
+    QTimer::singleShot(0, &window, &MainWindow::connectProgrammer);
+    return QApplication::exec();
+}

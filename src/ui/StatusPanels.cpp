@@ -1,0 +1,51 @@
+#include "StatusPanels.h"
+
+#include "DeviceStatus.h"
+
+#include <QPainter>
+#include <QStyleOptionFrame>
+
+StatusPanels::StatusPanels(const DeviceStatus &status, QWidget *parent)
+    : QWidget(parent), m_status(status)
+{
+    setAccessibleName(QStringLiteral("Status"));
+    connect(&status, &DeviceStatus::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize StatusPanels::sizeHint() const
+{
+    int width = 0;
+    for (int panel = 0; panel < DeviceStatus::kPanelCount; ++panel)
+        width += DeviceStatus::panelWidth(panel);
+    return {width, fontMetrics().height() + 6};
+}
+
+void StatusPanels::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QFont bold = font();
+    bold.setBold(true);
+    int x = 0;
+    for (int panel = 0; panel < DeviceStatus::kPanelCount; ++panel) {
+        const QRect rect(x, 0, DeviceStatus::panelWidth(panel), height());
+        x += rect.width();
+        const QString text = m_status.panelText(panel);
+        if (!DeviceStatus::isValuePanel(panel)) {
+            QStyleOptionFrame frame;
+            frame.initFrom(this);
+            frame.rect = rect;
+            frame.state |= QStyle::State_Raised;
+            frame.lineWidth = 1;
+            style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+            painter.setFont(font());
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(rect.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+            continue;
+        }
+        const DeviceStatus::PanelStyle style = m_status.panelStyle(panel);
+        painter.fillRect(rect, style.background);
+        painter.setFont(bold);
+        painter.setPen(style.text);
+        painter.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+}
