@@ -12,11 +12,28 @@ StatusPanels::StatusPanels(const DeviceStatus &status, QWidget *parent)
     connect(&status, &DeviceStatus::changed, this, qOverload<>(&QWidget::update));
 }
 
+int StatusPanels::scaledWidth(int panel) const
+{
+    constexpr int kCaptionPanel = 6;
+    const QString widestCaption = m_status.panelText(kCaptionPanel);
+    const qreal scale = qMax(1.0, (fontMetrics().horizontalAdvance(widestCaption) + 10.0) /
+                                      DeviceStatus::panelWidth(kCaptionPanel));
+    int width = qRound(DeviceStatus::panelWidth(panel) * scale);
+    if (panel == DeviceStatus::ProtectionPanel) {
+        QFont bold = font();
+        bold.setBold(true);
+        const int longest =
+            QFontMetrics(bold).horizontalAdvance(QStringLiteral("NO Hardware Detect")) + 8;
+        width = qMax(width, longest);
+    }
+    return width;
+}
+
 QSize StatusPanels::sizeHint() const
 {
     int width = 0;
     for (int panel = 0; panel < DeviceStatus::kPanelCount; ++panel)
-        width += DeviceStatus::panelWidth(panel);
+        width += scaledWidth(panel);
     return {width, fontMetrics().height() + 6};
 }
 
@@ -27,7 +44,7 @@ void StatusPanels::paintEvent(QPaintEvent *)
     bold.setBold(true);
     int x = 0;
     for (int panel = 0; panel < DeviceStatus::kPanelCount; ++panel) {
-        const QRect rect(x, 0, DeviceStatus::panelWidth(panel), height());
+        const QRect rect(x, 0, scaledWidth(panel), height());
         x += rect.width();
         const QString text = m_status.panelText(panel);
         if (!DeviceStatus::isValuePanel(panel)) {

@@ -18,5 +18,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The panel widths were laid out for a small 8-point font: scale them to the font in use,
+    // and give the protection panel room for its longest text.
+    int scaledWidth(int panel) const;
+
     const DeviceStatus &m_status;
 };
