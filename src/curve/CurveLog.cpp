@@ -1,3 +1,3 @@
 #include "CurveLog.h"
 
-Q_LOGGING_CATEGORY(lcCurve, "zub.curve")
+Q_LOGGING_CATEGORY(lcCurve, "zub.curve", QtInfoMsg)

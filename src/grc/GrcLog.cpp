@@ -1,3 +1,3 @@
 #include "GrcLog.h"
 
-Q_LOGGING_CATEGORY(lcGrc, "zub.grc")
+Q_LOGGING_CATEGORY(lcGrc, "zub.grc", QtInfoMsg)

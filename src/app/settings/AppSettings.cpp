@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-Q_LOGGING_CATEGORY(lcSettings, "zub.settings")
+Q_LOGGING_CATEGORY(lcSettings, "zub.settings", QtInfoMsg)
 
 namespace {
 
