@@ -14,7 +14,6 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QSlider;
 class TrackPower;
 class UserPrompts;
