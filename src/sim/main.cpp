@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -18,7 +19,21 @@ struct Options
     double current = ProgrammerEmulator::kDefaultCurrent;
     QByteArray version = ProgrammerEmulator::kDefaultVersion;
     bool paced = false;
+    QString recordPath;
 };
+
+// One line a command received: arrival time in ms, letter, operand bytes in hex.
+bool writeRecord(const ProgrammerEmulator &emulator, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    for (const ProgrammerEmulator::Command &command : emulator.commands())
+        out << command.atMs << ' ' << QLatin1Char(command.letter) << ' '
+            << command.operands.toHex(' ') << '\n';
+    return true;
+}
 
 // Returns an error text when an option is malformed.
 QString parseOptions(const QCoreApplication &app, Options &options)
@@ -38,7 +53,11 @@ QString parseOptions(const QCoreApplication &app, Options &options)
                                      QStringLiteral("text"));
     const QCommandLineOption paced(QStringLiteral("paced"),
                                    QStringLiteral("Take the wire time of 9600 baud per byte."));
-    parser.addOptions({voltage, current, version, paced});
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("At exit, write every command received to this file, one a line."),
+        QStringLiteral("file"));
+    parser.addOptions({voltage, current, version, paced, record});
     parser.process(app);
 
     bool ok = true;
@@ -53,6 +72,7 @@ QString parseOptions(const QCoreApplication &app, Options &options)
     if (parser.isSet(version))
         options.version = parser.value(version).toLatin1();
     options.paced = parser.isSet(paced);
+    options.recordPath = parser.value(record);
     return {};
 }
 
@@ -84,5 +104,10 @@ int main(int argc, char *argv[])
     SignalQuit signalQuit;
     std::printf("%s\n", qPrintable(server.slavePath()));
     std::fflush(stdout);
-    return app.exec();
+    const int status = app.exec();
+    if (!options.recordPath.isEmpty() && !writeRecord(emulator, options.recordPath)) {
+        QTextStream(stderr) << "cannot write " << options.recordPath << '\n';
+        return 1;
+    }
+    return status;
 }
