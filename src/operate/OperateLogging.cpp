@@ -1,3 +1,3 @@
 #include "OperateLogging.h"
 
-Q_LOGGING_CATEGORY(lcOperate, "zub.operate")
+Q_LOGGING_CATEGORY(lcOperate, "zub.operate", QtInfoMsg)
