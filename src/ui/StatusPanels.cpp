@@ -19,6 +19,8 @@ int StatusPanels::scaledWidth(int panel) const
     const qreal scale = qMax(1.0, (fontMetrics().horizontalAdvance(widestCaption) + 10.0) /
                                       DeviceStatus::panelWidth(kCaptionPanel));
     int width = qRound(DeviceStatus::panelWidth(panel) * scale);
+    if (!DeviceStatus::isValuePanel(panel))
+        width = qMax(width, fontMetrics().horizontalAdvance(m_status.panelText(panel)) + 10);
     if (panel == DeviceStatus::ProtectionPanel) {
         QFont bold = font();
         bold.setBold(true);
