@@ -3,6 +3,7 @@
 #include "AccessoryControl.h"
 #include "BusyGate.h"
 #include "CoilLamp.h"
+#include "LogPanel.h"
 #include "NumericEdit.h"
 #include "PageLog.h"
 #include "TrackPower.h"
@@ -54,7 +55,7 @@ AccessoryPage::AccessoryPage(ProgrammerLink &link, DeviceStatus &status, TrackPo
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildPowerRow());
     layout->addLayout(decoder);
-    layout->addWidget(buildLogPanel(), 1);
+    layout->addWidget(new LogPanel(m_log, this), 1);
 
     bindControl();
     paintLamps();
@@ -170,22 +171,6 @@ QWidget *AccessoryPage::buildGroupPanel(UserPrompts &prompts)
     auto *layout = new QVBoxLayout(panel);
     layout->addLayout(groupRow);
     layout->addLayout(coils);
-    return panel;
-}
-
-QWidget *AccessoryPage::buildLogPanel()
-{
-    auto *panel = new QWidget(this);
-    auto *clear = makeButton(QStringLiteral("Clear Log"), QStringLiteral("clearLogButton"), panel);
-    connect(clear, &QPushButton::clicked, &m_log, &PageLog::clear);
-
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    auto *layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(&m_log, 1);
-    layout->addLayout(buttons);
     return panel;
 }
 

@@ -42,7 +42,6 @@ private:
     QWidget *buildPowerRow();
     QWidget *buildAddressPanel(UserPrompts &prompts);
     QWidget *buildGroupPanel(UserPrompts &prompts);
-    QWidget *buildLogPanel();
     QPushButton *addExchangeButton(const QString &caption, const QString &objectName,
                                    QWidget *parent);
     void bindControl();

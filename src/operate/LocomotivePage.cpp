@@ -3,6 +3,7 @@
 #include "BusyGate.h"
 #include "DirectionIcons.h"
 #include "LocomotiveControl.h"
+#include "LogPanel.h"
 #include "NumericEdit.h"
 #include "PageLog.h"
 #include "ProgrammerLink.h"
@@ -60,7 +61,7 @@ LocomotivePage::LocomotivePage(ProgrammerLink &link, DeviceStatus &status, Track
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildPowerRow());
     layout->addLayout(drive);
-    layout->addWidget(buildLogPanel(), 1);
+    layout->addWidget(new LogPanel(m_log, this), 1);
 
     bindControl();
 }
@@ -238,22 +239,6 @@ QWidget *LocomotivePage::buildFunctionPanel()
     layout->addWidget(basic);
     layout->addWidget(extended);
     layout->addStretch();
-    return panel;
-}
-
-QWidget *LocomotivePage::buildLogPanel()
-{
-    auto *panel = new QWidget(this);
-    auto *clear = makeButton(QStringLiteral("Clear Log"), QStringLiteral("clearLogButton"), panel);
-    connect(clear, &QPushButton::clicked, &m_log, &PageLog::clear);
-
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    auto *layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(&m_log, 1);
-    layout->addLayout(buttons);
     return panel;
 }
 

@@ -52,7 +52,6 @@ private:
     QWidget *buildDrivePanel(UserPrompts &prompts);
     QGroupBox *buildSpeedStepChoice();
     QWidget *buildFunctionPanel();
-    QWidget *buildLogPanel();
     void bindControl();
 
     void applySpeedField();
