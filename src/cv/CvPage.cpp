@@ -47,7 +47,7 @@ template <typename Field> Field *namedField(Field *field, const QString &caption
 
 CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, StatusPoll &poll,
                UserPrompts &prompts, PageLog &log, DecoderAddresses addresses, QWidget *parent)
-    : QWidget(parent), m_link(link),
+    : QWidget(parent), m_link(link), m_log(log),
       m_single(link, status, power, prompts, log, m_table, m_fields, std::move(addresses)),
       m_range(link, status, prompts, log, m_table, m_fields, m_single, m_batch),
       m_burst(link, power, poll, prompts, log, m_table, m_fields, m_single, m_batch),
@@ -71,6 +71,11 @@ CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, St
     connect(&m_burst, &BurstWrite::rowInProgress, this, &CvPage::showRow);
     bindFields();
     updateCommandButtons();
+}
+
+CvPage::~CvPage()
+{
+    m_log.setParent(nullptr);
 }
 
 QPushButton *CvPage::addButton(const QString &caption, const QString &objectName)

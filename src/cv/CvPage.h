@@ -38,6 +38,8 @@ public:
     CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, StatusPoll &poll,
            UserPrompts &prompts, PageLog &log, DecoderAddresses addresses,
            QWidget *parent = nullptr);
+    // The log stays its creator's: it is handed back rather than deleted with the page.
+    ~CvPage() override;
 
     CvTable &table() { return m_table; }
     CvFields &fields() { return m_fields; }
@@ -63,6 +65,7 @@ private:
     void updateCommandButtons();
 
     ProgrammerLink &m_link;
+    PageLog &m_log;
     CvTable m_table;
     CvFields m_fields;
     BatchControl m_batch;

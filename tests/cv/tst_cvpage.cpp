@@ -1,0 +1,160 @@
+#include "CvPage.h"
+#include "DeviceStatus.h"
+#include "MemoryLog.h"
+#include "NumericEdit.h"
+#include "PageLog.h"
+#include "ProgrammerLink.h"
+#include "RecordingPrompts.h"
+#include "ScriptedPort.h"
+#include "StatusPoll.h"
+#include "TrackPower.h"
+#include "VirtualLinkClock.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+struct PageFixture
+{
+    PageFixture()
+    {
+        link.openPort(QStringLiteral("SCRIPTED"));
+        page.resize(1000, 700);
+        page.show();
+    }
+
+    template <typename T> T *child(const QString &name)
+    {
+        T *found = page.findChild<T *>(name);
+        if (!found)
+            qFatal("no child %s", qPrintable(name));
+        return found;
+    }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        auto *view = child<QTableView>(QStringLiteral("CvTable"));
+        view->scrollTo(view->model()->index(row, 1));
+        const QRect cell = view->visualRect(view->model()->index(row, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+
+    VirtualLinkClock clock;
+    ScriptedPort port{clock};
+    RecordingPrompts prompts;
+    ProgrammerLink link{port, clock, prompts};
+    DeviceStatus status;
+    MemoryLog locoLog;
+    TrackPower power{link, status, locoLog};
+    StatusPoll poll{link, status};
+    PageLog log{QStringLiteral("CV log")};
+    CvPage page{link, status, power, poll, prompts, log, {[] { return 3; }, [] { return 5; }}};
+};
+
+} // namespace
+
+// The page's bindings: mouse selection, the fields and lamps, Enter keys and button states.
+class CvPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void selectingRowsSetsTheRange()
+    {
+        PageFixture f;
+        f.clickRow(9);
+        f.clickRow(13, Qt::ShiftModifier);
+        QCOMPARE(f.child<NumericEdit>("StartCV")->text(), QStringLiteral("10"));
+        QCOMPARE(f.child<NumericEdit>("StopCV")->text(), QStringLiteral("14"));
+        // The click also loads the first selected row into the fields.
+        QCOMPARE(f.child<NumericEdit>("CV Number")->text(), QStringLiteral("10"));
+    }
+
+    void rowClickFillsTheFields()
+    {
+        PageFixture f;
+        f.page.table().setDescription(5, "Acceleration");
+        f.page.table().setValue(5, "129");
+        f.clickRow(4);
+        QCOMPARE(f.child<QLineEdit>("Description")->text(), QStringLiteral("Acceleration"));
+        QCOMPARE(f.child<NumericEdit>("Value")->text(), QStringLiteral("129"));
+        QCOMPARE(f.page.fields().litBits(), quint8(129));
+    }
+
+    void valueFieldAndLamps()
+    {
+        PageFixture f;
+        auto *value = f.child<NumericEdit>("Value");
+        value->clear();
+        QTest::keyClicks(value, "256");
+        QCOMPARE(value->text(), QStringLiteral("0"));
+        QWidget *bit0 = f.child<QWidget>("sp10");
+        QTest::mouseClick(bit0, Qt::LeftButton);
+        QCOMPARE(value->text(), QStringLiteral("1"));
+        QTest::mouseClick(f.child<QWidget>("sp17"), Qt::RightButton);
+        QCOMPARE(value->text(), QStringLiteral("129"));
+    }
+
+    void enterShowsTheRowWithoutMovingTheRange()
+    {
+        PageFixture f;
+        auto *cvNumber = f.child<NumericEdit>("CV Number");
+        cvNumber->setText("40");
+        QTest::keyClick(cvNumber, Qt::Key_Return);
+        auto *view = f.child<QTableView>("CvTable");
+        QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(view->selectionModel()->selectedRows().constFirst().row(), 39);
+        QCOMPARE(f.page.focusWidget(), view);
+        QCOMPARE(f.page.fields().startCvText(), QStringLiteral("1"));
+    }
+
+    void commandButtonsFollowTheLink()
+    {
+        PageFixture f;
+        auto *read = f.child<QPushButton>("CvRead");
+        auto *cancel = f.child<QPushButton>("Cancel");
+        QVERIFY(read->isEnabled());
+        QVERIFY(!cancel->isEnabled());
+        f.link.setLinkBusy(true);
+        QVERIFY(!read->isEnabled());
+        QVERIFY(!f.child<QPushButton>("BurstWriteRange")->isEnabled());
+        f.link.setLinkBusy(false);
+        QVERIFY(read->isEnabled());
+    }
+
+    void cancelIsUsableWhileARangeRuns()
+    {
+        PageFixture f;
+        f.status.TrackPowerOn = true;
+        f.page.table().setCheckedRange(1, 5, true);
+        auto *cancel = f.child<QPushButton>("Cancel");
+        bool cancelSeenEnabled = false;
+        f.clock.onPump = [&] {
+            if (cancel->isEnabled() && !cancelSeenEnabled) {
+                cancelSeenEnabled = true;
+                cancel->click();
+            }
+        };
+        f.child<QPushButton>("CvReadRange")->click();
+        QVERIFY(cancelSeenEnabled);
+        QCOMPARE(f.port.writtenBytes(), QByteArray());
+        QVERIFY(!cancel->isEnabled());
+    }
+
+    void captionsAreAccessibleNames()
+    {
+        PageFixture f;
+        for (const char *name :
+             {"CvRead", "CvWrite", "CvReadRange", "CvWriteRange", "BurstWriteRange", "Cancel",
+              "PowerOn", "PowerOff", "LoadCV", "SaveCV", "Close", "ClearLog"}) {
+            auto *button = f.child<QPushButton>(QString::fromLatin1(name));
+            QCOMPARE(button->accessibleName(), button->text());
+        }
+        QCOMPARE(f.child<QPushButton>("CvReadRange")->text(), QStringLiteral("CV Read Range "));
+    }
+};
+
+QTEST_MAIN(CvPageTest)
+#include "tst_cvpage.moc"
