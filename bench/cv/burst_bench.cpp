@@ -1,0 +1,86 @@
+// A burst write of CVs 1 to 256 against the emulated Programmer paced at 9600 baud, on the real
+// clock, compared with the floor set by the wire and the waits the exchange prescribes.
+#include "BatchControl.h"
+#include "BurstWrite.h"
+#include "CvFields.h"
+#include "CvSingleOperations.h"
+#include "CvTable.h"
+#include "DecoderIdentity.h"
+#include "DeviceStatus.h"
+#include "MemoryLog.h"
+#include "ProgrammerEmulator.h"
+#include "ProgrammerLink.h"
+#include "RealLinkClock.h"
+#include "RecordingPrompts.h"
+#include "SimulatedPort.h"
+#include "StatusPoll.h"
+#include "TrackPower.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kBaud = 9600;
+constexpr double kBytesPerSecond = kBaud / 10.0;
+constexpr int kLastCv = 256;
+
+// Waits written into the exchange: the identity read's settle and collection window, the
+// power-off settle, the pause after it, the pause before the handshake answer and the pause
+// after closing.
+constexpr int kPrescribedWaitsMs = 100 + 2100 + 100 + BurstWrite::kAfterPowerOffMs +
+                                   BurstWrite::kHandshakeDelayMs + BurstWrite::kAfterCloseMs;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    RealLinkClock clock;
+    ProgrammerEmulator emulator;
+    emulator.setPacingBaud(kBaud);
+    SimulatedPort port(emulator, clock);
+    RecordingPrompts prompts;
+    ProgrammerLink link(port, clock, prompts);
+    link.openPort(QStringLiteral("SIM"));
+    DeviceStatus status;
+    MemoryLog locoLog;
+    MemoryLog cvLog;
+    TrackPower power(link, status, locoLog);
+    StatusPoll poll(link, status);
+    CvTable table;
+    CvFields fields;
+    CvSingleOperations single(link, status, power, prompts, cvLog, table, fields,
+                              {[] { return 3; }, [] { return 5; }});
+    BatchControl batch;
+    BurstWrite burst(link, power, poll, prompts, cvLog, table, fields, single, batch);
+
+    table.setCheckedRange(1, kLastCv, true);
+    for (int cv = 1; cv <= kLastCv; ++cv)
+        table.setValue(cv, QString::number(cv % 200));
+    table.setValue(8, QString::number(OwnMakerId));
+    fields.setStopCvText(QString::number(kLastCv));
+
+    const qint64 start = clock.nowMs();
+    burst.BurstWriteRange();
+    const qint64 elapsedMs = clock.nowMs() - start;
+
+    const qint64 hostBytes = emulator.receivedData().size();
+    qint64 deviceBytes = 0;
+    for (const ProgrammerEmulator::Command &command : emulator.commands())
+        deviceBytes += command.letter == 'C' ? 6 : 1;
+    deviceBytes += 3 + 2 + emulator.burstRecords().size();
+    const double wireMs = (hostBytes + deviceBytes) * 1000.0 / kBytesPerSecond;
+    const double floorMs = wireMs + kPrescribedWaitsMs;
+
+    std::printf(
+        "burst of CVs 1-%d: %lld records, %s\n", kLastCv, qlonglong(emulator.burstRecords().size()),
+        prompts.messages.isEmpty() ? "no messages" : qPrintable(prompts.messages.join("; ")));
+    std::printf("bytes on the wire: %lld to the device, about %lld back\n", qlonglong(hostBytes),
+                qlonglong(deviceBytes));
+    std::printf("measured %lld ms; floor %.0f ms (wire %.0f ms + prescribed waits %d ms); "
+                "ratio %.2f\n",
+                qlonglong(elapsedMs), floorMs, wireMs, kPrescribedWaitsMs, elapsedMs / floorMs);
+    return 0;
+}
