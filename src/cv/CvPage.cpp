@@ -73,11 +73,6 @@ CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, St
     updateCommandButtons();
 }
 
-CvPage::~CvPage()
-{
-    m_log.setParent(nullptr);
-}
-
 QPushButton *CvPage::addButton(const QString &caption, const QString &objectName)
 {
     auto *button = new QPushButton(caption, this);

@@ -39,7 +39,6 @@ public:
            UserPrompts &prompts, PageLog &log, DecoderAddresses addresses,
            QWidget *parent = nullptr);
     // The log stays its creator's: it is handed back rather than deleted with the page.
-    ~CvPage() override;
 
     CvTable &table() { return m_table; }
     CvFields &fields() { return m_fields; }

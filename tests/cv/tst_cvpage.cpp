@@ -49,7 +49,8 @@ struct PageFixture
     MemoryLog locoLog;
     TrackPower power{link, status, locoLog};
     StatusPoll poll{link, status};
-    PageLog log{QStringLiteral("CV log")};
+    // Like every page, the CV page takes the log it shows into its own widget tree.
+    PageLog &log = *new PageLog(QStringLiteral("CV log"));
     CvPage page{link, status, power, poll, prompts, log, {[] { return 3; }, [] { return 5; }}};
 };
 
