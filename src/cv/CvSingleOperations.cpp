@@ -9,7 +9,7 @@
 #include "TrackPower.h"
 #include "UserPrompts.h"
 
-Q_LOGGING_CATEGORY(lcCv, "zub.cv")
+Q_LOGGING_CATEGORY(lcCv, "zub.cv", QtInfoMsg)
 
 namespace {
 
