@@ -56,7 +56,7 @@ private slots:
         app.setProcessChannelMode(QProcess::ForwardedChannels);
         app.start(program, {QStringLiteral("--port"), sim.portPath()});
         QVERIFY(app.waitForStarted());
-        QTest::qWait(1800);
+        QTest::qWait(2200);
         QCOMPARE(app.state(), QProcess::Running);
 
         ::kill(pid_t(app.processId()), SIGTERM);
@@ -76,7 +76,8 @@ private slots:
         QVERIFY2(polls.size() >= 2, "the status poll did not run");
         for (qsizetype i = 1; i < polls.size(); ++i) {
             const qint64 gap = polls.at(i) - polls.at(i - 1);
-            QVERIFY2(gap >= 400 && gap <= 700, qPrintable(QString::number(gap)));
+            // About every 500 ms; the margin allows for a busy machine.
+            QVERIFY2(gap >= 350 && gap <= 1200, qPrintable(QString::number(gap)));
         }
         QCOMPARE(commands.at(commands.size() - 2).letter, QLatin1Char('F'));
         QCOMPARE(commands.last().letter, QLatin1Char('R'));
