@@ -175,6 +175,8 @@ void MainWindow::loadSignalLibraries()
 void MainWindow::onPageShown(int index)
 {
     ProgrammerLink &link = *m_link;
+    const bool leftFirmwarePage = m_shownPage == FirmwarePageIndex;
+    m_shownPage = index;
     if (index == LocomotivePageIndex) {
         if (link.ProgrammerConnected()) {
             m_poll->start();
@@ -190,6 +192,10 @@ void MainWindow::onPageShown(int index)
             link.clock().sleep(100);
         }
     }
+    // Without a Programmer nothing released the link the firmware page took; the poll stays as
+    // the handover left it, but the other pages' buttons (CV files among them) must work again.
+    if (leftFirmwarePage && index != FirmwarePageIndex)
+        link.setLinkBusy(false);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

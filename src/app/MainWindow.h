@@ -79,6 +79,7 @@ private:
     MainWindowServices m_services;
     AppSettings &m_settings;
     QString m_portName;
+    int m_shownPage = 0;
     bool m_shutDownDone = false;
 
     std::unique_ptr<DeviceStatus> m_status;

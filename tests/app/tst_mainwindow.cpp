@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +161,25 @@ private slots:
         QVERIFY(window.poll().isActive());
         QVERIFY(!window.link().LinkBusy());
         QCOMPARE(letters(bench.emulator), QStringLiteral("VFR"));
+    }
+
+    void leavingFirmwarePageWithoutProgrammerFreesTheOtherPages()
+    {
+        Bench bench;
+        ScriptedPort port(bench.clock);
+        bench.customPort = &port;
+        MainWindow &window = bench.open(QStringLiteral("/dev/ttyUSB0"));
+        window.connectProgrammer();
+        window.pages().setCurrentIndex(5);
+        QVERIFY(window.link().LinkBusy());
+        QVERIFY(!port.writtenBytes().contains('F'));
+
+        window.pages().setCurrentIndex(2);
+        QVERIFY(!window.link().LinkBusy());
+        QVERIFY(!window.poll().isActive());
+        auto *loadCv = window.cvPage().findChild<QPushButton *>(QStringLiteral("LoadCV"));
+        QVERIFY(loadCv);
+        QVERIFY(loadCv->isEnabled());
     }
 
     void closeSwitchesPowerOffWaitsAndWritesSettings()
