@@ -1,6 +1,7 @@
 #include "SpeedCurvePage.h"
 
 #include "CurveMath.h"
+#include "NamedButton.h"
 #include "NumericEdit.h"
 #include "SpeedChartView.h"
 #include "ThreePointCurve.h"
@@ -22,14 +23,6 @@ constexpr int kMiddleMinimum = 10;
 constexpr int kMiddleMaximum = 110;
 constexpr int kMiddleDefault = 61;
 constexpr int kStepColumnWidthPx = 48;
-
-QPushButton *captionedButton(const QString &caption, const QString &objectName, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(caption);
-    return button;
-}
 
 NumericEdit *numberField(UserPrompts &prompts, const QString &text, const QString &objectName,
                          QWidget *parent)
@@ -97,10 +90,10 @@ QWidget *SpeedCurvePage::createTopPanel()
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *reset =
-        captionedButton(QStringLiteral("Reset List"), QStringLiteral("resetListButton"), panel);
-    auto *write = captionedButton(QStringLiteral("Write to CV Table"),
+        makeNamedButton(QStringLiteral("Reset List"), QStringLiteral("resetListButton"), panel);
+    auto *write = makeNamedButton(QStringLiteral("Write to CV Table"),
                                   QStringLiteral("writeToCvTableButton"), panel);
-    auto *read = captionedButton(QStringLiteral("Read from CV Table"),
+    auto *read = makeNamedButton(QStringLiteral("Read from CV Table"),
                                  QStringLiteral("readFromCvTableButton"), panel);
     connect(reset, &QPushButton::clicked, this, &SpeedCurvePage::resetList);
     connect(write, &QPushButton::clicked, this, &SpeedCurvePage::writeToCvTable);

@@ -1,6 +1,7 @@
 #include "CvPage.h"
 
 #include "BitLamps.h"
+#include "NamedButton.h"
 #include "NumericEdit.h"
 #include "PageLog.h"
 #include "ProgrammerLink.h"
@@ -73,14 +74,6 @@ CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, St
     updateCommandButtons();
 }
 
-QPushButton *CvPage::addButton(const QString &caption, const QString &objectName)
-{
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(objectName);
-    button->setAccessibleName(caption);
-    return button;
-}
-
 QWidget *CvPage::buildTopPanel()
 {
     auto *panel = new QWidget(this);
@@ -103,11 +96,11 @@ QWidget *CvPage::buildTopPanel()
 
     layout->addWidget(modeBox);
     layout->addWidget(typeBox);
-    auto *powerOn = addButton(QStringLiteral("Power On"), QStringLiteral("PowerOn"));
-    auto *powerOff = addButton(QStringLiteral("Power Off"), QStringLiteral("PowerOff"));
-    auto *loadCv = addButton(QStringLiteral("LoadCV"), QStringLiteral("LoadCV"));
-    auto *saveCv = addButton(QStringLiteral("SaveCV"), QStringLiteral("SaveCV"));
-    auto *close = addButton(QStringLiteral("Close"), QStringLiteral("Close"));
+    auto *powerOn = makeNamedButton(QStringLiteral("Power On"), QStringLiteral("PowerOn"), this);
+    auto *powerOff = makeNamedButton(QStringLiteral("Power Off"), QStringLiteral("PowerOff"), this);
+    auto *loadCv = makeNamedButton(QStringLiteral("LoadCV"), QStringLiteral("LoadCV"), this);
+    auto *saveCv = makeNamedButton(QStringLiteral("SaveCV"), QStringLiteral("SaveCV"), this);
+    auto *close = makeNamedButton(QStringLiteral("Close"), QStringLiteral("Close"), this);
     for (QPushButton *button : {powerOn, powerOff, loadCv, saveCv})
         layout->addWidget(button);
     layout->addStretch(1);
@@ -169,8 +162,9 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
     layout->addWidget(m_lamps);
 
     auto *singleRow = new QHBoxLayout;
-    auto *readButton = addButton(QStringLiteral("CV Read"), QStringLiteral("CvRead"));
-    auto *writeButton = addButton(QStringLiteral("CV Write"), QStringLiteral("CvWrite"));
+    auto *readButton = makeNamedButton(QStringLiteral("CV Read"), QStringLiteral("CvRead"), this);
+    auto *writeButton =
+        makeNamedButton(QStringLiteral("CV Write"), QStringLiteral("CvWrite"), this);
     singleRow->addWidget(readButton);
     singleRow->addWidget(writeButton);
     layout->addLayout(singleRow);
@@ -185,10 +179,13 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
     layout->addLayout(rangeForm);
 
     auto *rangeRow = new QHBoxLayout;
-    auto *readRange = addButton(QStringLiteral("CV Read Range "), QStringLiteral("CvReadRange"));
-    auto *writeRange = addButton(QStringLiteral("CV Write Range "), QStringLiteral("CvWriteRange"));
-    auto *burst = addButton(QStringLiteral("Burst Write Range"), QStringLiteral("BurstWriteRange"));
-    m_cancelButton = addButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    auto *readRange =
+        makeNamedButton(QStringLiteral("CV Read Range "), QStringLiteral("CvReadRange"), this);
+    auto *writeRange =
+        makeNamedButton(QStringLiteral("CV Write Range "), QStringLiteral("CvWriteRange"), this);
+    auto *burst = makeNamedButton(QStringLiteral("Burst Write Range"),
+                                  QStringLiteral("BurstWriteRange"), this);
+    m_cancelButton = makeNamedButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"), this);
     for (QPushButton *button : {readRange, writeRange, burst, m_cancelButton})
         rangeRow->addWidget(button);
     layout->addLayout(rangeRow);
@@ -205,7 +202,7 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
     log.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     log.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(&log, 1);
-    auto *clearLog = addButton(QStringLiteral("Clear"), QStringLiteral("ClearLog"));
+    auto *clearLog = makeNamedButton(QStringLiteral("Clear"), QStringLiteral("ClearLog"), this);
     layout->addWidget(clearLog, 0, Qt::AlignLeft);
 
     m_commandButtons << readButton << writeButton << readRange << writeRange << burst;

@@ -53,7 +53,6 @@ private:
     QWidget *buildTopPanel();
     QWidget *buildTable();
     QWidget *buildOperationsPanel(PageLog &log);
-    QPushButton *addButton(const QString &caption, const QString &objectName);
     void bindFields();
     void showRow(int cv);
     void showRowIfAny(std::optional<int> cv);

@@ -1,6 +1,7 @@
 #include "FirmwarePage.h"
 
 #include "LogPanel.h"
+#include "NamedButton.h"
 #include "PageLog.h"
 
 #include <QHBoxLayout>
@@ -10,8 +11,7 @@
 FirmwarePage::FirmwarePage(PageLog &log, QWidget *parent) : QWidget(parent)
 {
     log.setObjectName(QStringLiteral("Memo2"));
-    auto *close = new QPushButton(tr("Close"), this);
-    close->setObjectName(QStringLiteral("BitBtn12"));
+    auto *close = makeNamedButton(tr("Close"), QStringLiteral("BitBtn12"), this);
     connect(close, &QPushButton::clicked, this, &FirmwarePage::closeRequested);
 
     auto *buttons = new QHBoxLayout;

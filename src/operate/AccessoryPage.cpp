@@ -4,6 +4,7 @@
 #include "BusyGate.h"
 #include "CoilLamp.h"
 #include "LogPanel.h"
+#include "NamedButton.h"
 #include "NumericEdit.h"
 #include "PageLog.h"
 #include "TrackPower.h"
@@ -17,14 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *makeButton(const QString &caption, const QString &objectName, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(caption);
-    return button;
-}
 
 QToolButton *makeArrow(Qt::ArrowType arrow, const QString &name, QWidget *parent)
 {
@@ -71,7 +64,7 @@ AccessoryPage::~AccessoryPage()
 QPushButton *AccessoryPage::addExchangeButton(const QString &caption, const QString &objectName,
                                               QWidget *parent)
 {
-    QPushButton *button = makeButton(caption, objectName, parent);
+    QPushButton *button = makeNamedButton(caption, objectName, parent);
     m_busyGate->add(button);
     return button;
 }
@@ -83,7 +76,7 @@ QWidget *AccessoryPage::buildPowerRow()
         addExchangeButton(QStringLiteral("Power On"), QStringLiteral("powerOnButton"), row);
     auto *powerOff =
         addExchangeButton(QStringLiteral("Power Off"), QStringLiteral("powerOffButton"), row);
-    auto *close = makeButton(QStringLiteral("Close"), QStringLiteral("closeButton"), row);
+    auto *close = makeNamedButton(QStringLiteral("Close"), QStringLiteral("closeButton"), row);
     connect(powerOn, &QPushButton::clicked, &m_power, &TrackPower::PowerOn);
     connect(powerOff, &QPushButton::clicked, &m_power, &TrackPower::PowerOff);
     connect(close, &QPushButton::clicked, this, &AccessoryPage::closeRequested);

@@ -4,6 +4,7 @@
 #include "DirectionIcons.h"
 #include "LocomotiveControl.h"
 #include "LogPanel.h"
+#include "NamedButton.h"
 #include "NumericEdit.h"
 #include "PageLog.h"
 #include "ProgrammerLink.h"
@@ -29,14 +30,6 @@ constexpr int kLastBasicFunction = 12;
 constexpr int kBasicColumns = 3;
 constexpr int kExtendedColumns = 4;
 constexpr int kLongAddressThreshold = 255;
-
-QPushButton *makeButton(const QString &caption, const QString &objectName, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(caption);
-    return button;
-}
 
 QString functionCaption(int function)
 {
@@ -69,9 +62,11 @@ LocomotivePage::LocomotivePage(ProgrammerLink &link, DeviceStatus &status, Track
 QWidget *LocomotivePage::buildPowerRow()
 {
     auto *row = new QWidget(this);
-    auto *powerOn = makeButton(QStringLiteral("Power On"), QStringLiteral("powerOnButton"), row);
-    auto *powerOff = makeButton(QStringLiteral("Power Off"), QStringLiteral("powerOffButton"), row);
-    auto *close = makeButton(QStringLiteral("Close"), QStringLiteral("closeButton"), row);
+    auto *powerOn =
+        makeNamedButton(QStringLiteral("Power On"), QStringLiteral("powerOnButton"), row);
+    auto *powerOff =
+        makeNamedButton(QStringLiteral("Power Off"), QStringLiteral("powerOffButton"), row);
+    auto *close = makeNamedButton(QStringLiteral("Close"), QStringLiteral("closeButton"), row);
     connect(powerOn, &QPushButton::clicked, &m_power, &TrackPower::PowerOn);
     connect(powerOff, &QPushButton::clicked, &m_power, &TrackPower::PowerOff);
     connect(close, &QPushButton::clicked, this, &LocomotivePage::closeRequested);
@@ -148,15 +143,15 @@ QWidget *LocomotivePage::buildDrivePanel(UserPrompts &prompts)
     m_slideSpeedBox->setObjectName(QStringLiteral("slideSpeedBox"));
     m_slideSpeedBox->setAccessibleName(m_slideSpeedBox->text());
 
-    m_directionButton = makeButton(QString(), QStringLiteral("directionButton"), panel);
+    m_directionButton = makeNamedButton(QString(), QStringLiteral("directionButton"), panel);
     m_directionButton->setIconSize(QSize(24, 24));
     showDirection(m_control->DirectionReverse());
 
-    auto *go = makeButton(QStringLiteral("GO"), QStringLiteral("goButton"), panel);
-    auto *stop = makeButton(QStringLiteral("STOP"), QStringLiteral("stopButton"), panel);
+    auto *go = makeNamedButton(QStringLiteral("GO"), QStringLiteral("goButton"), panel);
+    auto *stop = makeNamedButton(QStringLiteral("STOP"), QStringLiteral("stopButton"), panel);
     auto *emergency =
-        makeButton(QStringLiteral("E-STOP"), QStringLiteral("emergencyButton"), panel);
-    auto *cancel = makeButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), panel);
+        makeNamedButton(QStringLiteral("E-STOP"), QStringLiteral("emergencyButton"), panel);
+    auto *cancel = makeNamedButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), panel);
     emergency->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(200, 0, 0);"));
     connect(go, &QPushButton::clicked, this, [this] {
         applySpeedField();

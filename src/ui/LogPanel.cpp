@@ -1,5 +1,6 @@
 #include "LogPanel.h"
 
+#include "NamedButton.h"
 #include "PageLog.h"
 
 #include <QHBoxLayout>
@@ -8,10 +9,7 @@
 
 LogPanel::LogPanel(PageLog &log, QWidget *parent) : QWidget(parent)
 {
-    const QString caption = tr("Clear Log");
-    auto *clear = new QPushButton(caption, this);
-    clear->setObjectName(QStringLiteral("clearLogButton"));
-    clear->setAccessibleName(caption);
+    auto *clear = makeNamedButton(tr("Clear Log"), QStringLiteral("clearLogButton"), this);
     connect(clear, &QPushButton::clicked, &log, &PageLog::clear);
 
     auto *buttons = new QVBoxLayout;
