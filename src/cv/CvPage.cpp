@@ -1,6 +1,7 @@
 #include "CvPage.h"
 
 #include "BitLamps.h"
+#include "BusyGate.h"
 #include "NamedButton.h"
 #include "NumericEdit.h"
 #include "PageLog.h"
@@ -52,7 +53,8 @@ CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, St
       m_single(link, status, power, prompts, log, m_table, m_fields, std::move(addresses)),
       m_range(link, status, prompts, log, m_table, m_fields, m_single, m_batch),
       m_burst(link, power, poll, prompts, log, m_table, m_fields, m_single, m_batch),
-      m_tableActions(m_table, m_fields, prompts), m_rangeSelection(m_fields), m_prompts(prompts)
+      m_tableActions(m_table, m_fields, prompts), m_rangeSelection(m_fields), m_prompts(prompts),
+      m_busyGate(new BusyGate(link, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildTopPanel());
@@ -66,12 +68,11 @@ CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, St
             &TrackPower::PowerOn);
     connect(findChild<QPushButton *>(QStringLiteral("PowerOff")), &QPushButton::clicked, &power,
             &TrackPower::PowerOff);
-    connect(&link, &ProgrammerLink::linkBusyChanged, this, &CvPage::updateCommandButtons);
-    connect(&m_batch, &BatchControl::runningChanged, this, &CvPage::updateCommandButtons);
+    connect(&m_batch, &BatchControl::runningChanged, this, &CvPage::onBatchRunning);
     connect(&m_batch, &BatchControl::progress, this, &CvPage::showProgress);
     connect(&m_burst, &BurstWrite::rowInProgress, this, &CvPage::showRow);
     bindFields();
-    updateCommandButtons();
+    onBatchRunning(m_batch.isRunning());
 }
 
 QWidget *CvPage::buildTopPanel()
@@ -105,7 +106,8 @@ QWidget *CvPage::buildTopPanel()
         layout->addWidget(button);
     layout->addStretch(1);
     layout->addWidget(close);
-    m_commandButtons << powerOn << powerOff << loadCv;
+    for (QPushButton *button : {powerOn, powerOff, loadCv})
+        m_busyGate->add(button);
 
     connect(loadCv, &QPushButton::clicked, &m_tableActions, &CvTableActions::loadFromDialog);
     connect(saveCv, &QPushButton::clicked, &m_tableActions, &CvTableActions::saveToDialog);
@@ -205,7 +207,8 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
     auto *clearLog = makeNamedButton(QStringLiteral("Clear"), QStringLiteral("ClearLog"), this);
     layout->addWidget(clearLog, 0, Qt::AlignLeft);
 
-    m_commandButtons << readButton << writeButton << readRange << writeRange << burst;
+    for (QPushButton *button : {readButton, writeButton, readRange, writeRange, burst})
+        m_busyGate->add(button);
     connect(readButton, &QPushButton::clicked, &m_single, &CvSingleOperations::ReadCV);
     connect(writeButton, &QPushButton::clicked, &m_single, &CvSingleOperations::WriteCV);
     connect(readRange, &QPushButton::clicked, &m_range, &CvRangeOperations::ReadCVRange);
@@ -325,10 +328,9 @@ void CvPage::showProgress(int position, int total, int cv)
     m_progressBar->setValue(position);
 }
 
-void CvPage::updateCommandButtons()
+void CvPage::onBatchRunning(bool running)
 {
-    const bool idle = !m_link.LinkBusy() && !m_batch.isRunning();
-    for (QPushButton *button : std::as_const(m_commandButtons))
-        button->setEnabled(idle);
-    m_cancelButton->setEnabled(m_batch.isRunning());
+    // A range or burst lets the link go between CVs; its buttons stay off until it ends.
+    m_busyGate->setHeld(running);
+    m_cancelButton->setEnabled(running);
 }

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class BitLamps;
+class BusyGate;
 class DeviceStatus;
 class NumericEdit;
 class PageLog;
@@ -60,7 +61,7 @@ private:
     void onTableClicked();
     void showTableMenu(const QPoint &position);
     void showProgress(int position, int total, int cv);
-    void updateCommandButtons();
+    void onBatchRunning(bool running);
 
     ProgrammerLink &m_link;
     PageLog &m_log;
@@ -88,6 +89,6 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QLabel *m_progressText = nullptr;
     QProgressBar *m_progressBar = nullptr;
-    QList<QPushButton *> m_commandButtons;
+    BusyGate *m_busyGate = nullptr;
     bool m_selectingByProgram = false;
 };

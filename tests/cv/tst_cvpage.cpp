@@ -125,6 +125,21 @@ private slots:
         QVERIFY(read->isEnabled());
     }
 
+    void focusReturnsToTheButtonPressedAfterItsExchange()
+    {
+        PageFixture f;
+        f.page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.page));
+        auto *read = f.child<QPushButton>("CvRead");
+        read->setFocus();
+        QVERIFY(read->hasFocus());
+        f.link.setLinkBusy(true);
+        // Disabled, the button hands the focus on; it must come back, not stay in a field.
+        QVERIFY(!read->hasFocus());
+        f.link.setLinkBusy(false);
+        QVERIFY(read->hasFocus());
+    }
+
     void cancelIsUsableWhileARangeRuns()
     {
         PageFixture f;

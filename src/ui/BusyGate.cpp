@@ -4,7 +4,8 @@
 
 #include <QApplication>
 
-BusyGate::BusyGate(ProgrammerLink &link, QObject *parent) : QObject(parent), m_link(link)
+BusyGate::BusyGate(ProgrammerLink &link, QObject *parent)
+    : QObject(parent), m_link(link), m_busy(link.LinkBusy())
 {
     connect(&link, &ProgrammerLink::linkBusyChanged, this, &BusyGate::apply);
 }
@@ -12,11 +13,21 @@ BusyGate::BusyGate(ProgrammerLink &link, QObject *parent) : QObject(parent), m_l
 void BusyGate::add(QWidget *control)
 {
     m_controls.append(control);
-    control->setEnabled(!m_link.LinkBusy());
+    control->setEnabled(!m_busy);
 }
 
-void BusyGate::apply(bool busy)
+void BusyGate::setHeld(bool held)
 {
+    m_held = held;
+    apply();
+}
+
+void BusyGate::apply()
+{
+    const bool busy = m_link.LinkBusy() || m_held;
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
     if (busy) {
         QWidget *focused = QApplication::focusWidget();
         m_focusBeforeBusy = m_controls.contains(focused) ? focused : nullptr;

@@ -18,11 +18,16 @@ public:
     explicit BusyGate(ProgrammerLink &link, QObject *parent = nullptr);
 
     void add(QWidget *control);
+    // Keeps the controls disabled as if the link were busy, for work that spans several
+    // exchanges and lets the link go between them.
+    void setHeld(bool held);
 
 private:
-    void apply(bool busy);
+    void apply();
 
     ProgrammerLink &m_link;
+    bool m_held = false;
+    bool m_busy = false;
     QList<QPointer<QWidget>> m_controls;
     QPointer<QWidget> m_focusBeforeBusy;
 };
