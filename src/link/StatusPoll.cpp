@@ -32,9 +32,13 @@ void StatusPoll::pollOnce()
         return;
     }
 
+    // A Cancel pressed while no operation ran is left over from nothing; honouring it would
+    // silence the status bar until the next operation clears it.
+    const bool cancelLeftOver = m_link.CancelRequested();
     m_link.startReplyWait();
     QByteArray reply;
-    while (!m_link.CancelRequested() && m_link.ReplyTicks() <= 2 && reply.size() < kReplyLength) {
+    while ((cancelLeftOver || !m_link.CancelRequested()) && m_link.ReplyTicks() <= 2 &&
+           reply.size() < kReplyLength) {
         quint8 byte = 0;
         if (m_link.LinkRead(byte) == 1)
             reply.append(char(byte));

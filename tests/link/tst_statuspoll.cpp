@@ -36,6 +36,33 @@ private slots:
         QVERIFY(!f.clock.replyTimerEnabled());
     }
 
+    void cancelLeftOverFromAnIdleLinkDoesNotSilenceThePoll()
+    {
+        PollFixture f;
+        f.link.setCancelRequested(true);
+        f.answer('I', statusReply("1199", "100", '1'), 30);
+
+        f.poll.pollOnce();
+
+        QCOMPARE(f.status.voltageText, QStringLiteral("11.99"));
+        QVERIFY(f.status.HighLoad);
+    }
+
+    void cancelDuringThePollEndsItsWait()
+    {
+        PollFixture f;
+        f.answer('I', statusReply("1450", "025", '0'), 250);
+        f.clock.onPump = [&] {
+            if (f.clock.nowMs() - f.writeTime('I') >= 100)
+                f.link.setCancelRequested(true);
+        };
+
+        f.poll.pollOnce();
+
+        QCOMPARE(f.status.VoltageState, 0);
+        QVERIFY(f.clock.nowMs() - f.writeTime('I') < 150);
+    }
+
     void incompleteReplyChangesNothing()
     {
         PollFixture f;
