@@ -7,6 +7,7 @@
 #include "NamedButton.h"
 #include "NumericEdit.h"
 #include "PageLog.h"
+#include "PowerRow.h"
 #include "TrackPower.h"
 
 #include <QGridLayout>
@@ -46,7 +47,9 @@ AccessoryPage::AccessoryPage(ProgrammerLink &link, DeviceStatus &status, TrackPo
     decoder->addStretch();
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildPowerRow());
+    auto *powerRow = new PowerRow(m_power, *m_busyGate, this);
+    connect(powerRow, &PowerRow::closeRequested, this, &AccessoryPage::closeRequested);
+    layout->addWidget(powerRow);
     layout->addLayout(decoder);
     layout->addWidget(new LogPanel(m_log, this), 1);
 
@@ -67,27 +70,6 @@ QPushButton *AccessoryPage::addExchangeButton(const QString &caption, const QStr
     QPushButton *button = makeNamedButton(caption, objectName, parent);
     m_busyGate->add(button);
     return button;
-}
-
-QWidget *AccessoryPage::buildPowerRow()
-{
-    auto *row = new QWidget(this);
-    auto *powerOn =
-        addExchangeButton(QStringLiteral("Power On"), QStringLiteral("powerOnButton"), row);
-    auto *powerOff =
-        addExchangeButton(QStringLiteral("Power Off"), QStringLiteral("powerOffButton"), row);
-    auto *close = makeNamedButton(QStringLiteral("Close"), QStringLiteral("closeButton"), row);
-    connect(powerOn, &QPushButton::clicked, &m_power, &TrackPower::PowerOn);
-    connect(powerOff, &QPushButton::clicked, &m_power, &TrackPower::PowerOff);
-    connect(close, &QPushButton::clicked, this, &AccessoryPage::closeRequested);
-
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(powerOn);
-    layout->addWidget(powerOff);
-    layout->addStretch();
-    layout->addWidget(close);
-    return row;
 }
 
 QWidget *AccessoryPage::buildAddressPanel(UserPrompts &prompts)

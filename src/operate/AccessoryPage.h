@@ -39,7 +39,6 @@ signals:
     void closeRequested();
 
 private:
-    QWidget *buildPowerRow();
     QWidget *buildAddressPanel(UserPrompts &prompts);
     QWidget *buildGroupPanel(UserPrompts &prompts);
     QPushButton *addExchangeButton(const QString &caption, const QString &objectName,

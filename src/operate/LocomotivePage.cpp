@@ -7,6 +7,7 @@
 #include "NamedButton.h"
 #include "NumericEdit.h"
 #include "PageLog.h"
+#include "PowerRow.h"
 #include "ProgrammerLink.h"
 #include "SpeedEncoding.h"
 #include "TrackPower.h"
@@ -52,34 +53,13 @@ LocomotivePage::LocomotivePage(ProgrammerLink &link, DeviceStatus &status, Track
     drive->addWidget(buildFunctionPanel(), 1);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildPowerRow());
+    auto *powerRow = new PowerRow(m_power, *m_busyGate, this);
+    connect(powerRow, &PowerRow::closeRequested, this, &LocomotivePage::closeRequested);
+    layout->addWidget(powerRow);
     layout->addLayout(drive);
     layout->addWidget(new LogPanel(m_log, this), 1);
 
     bindControl();
-}
-
-QWidget *LocomotivePage::buildPowerRow()
-{
-    auto *row = new QWidget(this);
-    auto *powerOn =
-        makeNamedButton(QStringLiteral("Power On"), QStringLiteral("powerOnButton"), row);
-    auto *powerOff =
-        makeNamedButton(QStringLiteral("Power Off"), QStringLiteral("powerOffButton"), row);
-    auto *close = makeNamedButton(QStringLiteral("Close"), QStringLiteral("closeButton"), row);
-    connect(powerOn, &QPushButton::clicked, &m_power, &TrackPower::PowerOn);
-    connect(powerOff, &QPushButton::clicked, &m_power, &TrackPower::PowerOff);
-    connect(close, &QPushButton::clicked, this, &LocomotivePage::closeRequested);
-    m_busyGate->add(powerOn);
-    m_busyGate->add(powerOff);
-
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(powerOn);
-    layout->addWidget(powerOff);
-    layout->addStretch();
-    layout->addWidget(close);
-    return row;
 }
 
 QGroupBox *LocomotivePage::buildSpeedStepChoice()

@@ -48,7 +48,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildPowerRow();
     QWidget *buildDrivePanel(UserPrompts &prompts);
     QGroupBox *buildSpeedStepChoice();
     QWidget *buildFunctionPanel();
