@@ -174,14 +174,12 @@ void SpeedCurvePage::startEntered()
 {
     if (!threePointMode())
         return;
-    const std::optional<int> start = fieldInteger(*m_startField);
-    if (!start)
+    const auto entered = startAndHigh();
+    if (!entered)
         return;
-    const std::optional<int> high = fieldInteger(*m_highField);
-    if (!high)
-        return;
-    const ThreePoints points = ::startEntered(*start, *high);
-    if (points.start != *start)
+    const auto [start, high] = *entered;
+    const ThreePoints points = ::startEntered(start, high);
+    if (points.start != start)
         m_startField->setText(QString::number(points.start));
     m_middleUpDown->setMinimum(points.start);
     applyThreePoints(points);
@@ -191,14 +189,12 @@ void SpeedCurvePage::highEntered()
 {
     if (!threePointMode())
         return;
-    const std::optional<int> start = fieldInteger(*m_startField);
-    if (!start)
+    const auto entered = startAndHigh();
+    if (!entered)
         return;
-    const std::optional<int> high = fieldInteger(*m_highField);
-    if (!high)
-        return;
-    const ThreePoints points = ::highEntered(*start, *high);
-    if (points.high != *high)
+    const auto [start, high] = *entered;
+    const ThreePoints points = ::highEntered(start, high);
+    if (points.high != high)
         m_highField->setText(QString::number(points.high));
     m_middleUpDown->setMaximum(points.high);
     applyThreePoints(points);
@@ -242,6 +238,17 @@ std::optional<int> SpeedCurvePage::fieldInteger(const NumericEdit &field)
     return number;
 }
 
+std::optional<std::pair<int, int>> SpeedCurvePage::startAndHigh()
+{
+    const std::optional<int> start = fieldInteger(*m_startField);
+    if (!start)
+        return std::nullopt;
+    const std::optional<int> high = fieldInteger(*m_highField);
+    if (!high)
+        return std::nullopt;
+    return std::pair{*start, *high};
+}
+
 bool SpeedCurvePage::threePointMode() const
 {
     return m_threePointBox->isChecked();
@@ -249,16 +256,13 @@ bool SpeedCurvePage::threePointMode() const
 
 void SpeedCurvePage::recomputeThreePointCurve()
 {
-    const std::optional<int> start = fieldInteger(*m_startField);
-    if (!start)
-        return;
-    const std::optional<int> high = fieldInteger(*m_highField);
-    if (!high)
+    const auto entered = startAndHigh();
+    if (!entered)
         return;
     const std::optional<int> middle = fieldInteger(*m_middleField);
     if (!middle)
         return;
-    applyThreePoints({*start, *middle, *high});
+    applyThreePoints({entered->first, *middle, entered->second});
 }
 
 void SpeedCurvePage::applyThreePoints(const ThreePoints &points)

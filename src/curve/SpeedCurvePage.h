@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class CvTable;
 class NumericEdit;
@@ -52,6 +54,8 @@ private:
 
     // The field's integer, or nullopt after telling the user it is not one.
     std::optional<int> fieldInteger(const NumericEdit &field);
+    // "Start" then "High", each reported when it is not a whole number; none when either fails.
+    std::optional<std::pair<int, int>> startAndHigh();
     bool threePointMode() const;
     void recomputeThreePointCurve();
     void applyThreePoints(const ThreePoints &points);
