@@ -1,8 +1,44 @@
+#include "FileSizeLimit.h"
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// A settings file of about 520 kB: many keys of a foreign section ahead of ours.
+QByteArray bigSettings()
+{
+    QByteArray content("[Foreign]\r\n");
+    for (int key = 0; key < 20000; ++key)
+        content += "Key" + QByteArray::number(key) + "=some value kept\r\n";
+    return content + "[setup]\r\nComPort=COM1\r\n";
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The file's mode bits, without the flags Qt adds for the current user.
+QFile::Permissions modeBits(const QString &path)
+{
+    const QFile::Permissions mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return QFile::permissions(path) & mask;
+}
+
+} // namespace
 
 class IniFileTest : public QObject
 {
@@ -193,6 +229,87 @@ private slots:
         QVERIFY(!IniFile::fromBytes("[a]\nk=1\n").save(dir.filePath("missing/a.ini"), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath("missing/a.ini")));
+    }
+
+    // A full disk cuts the write short: the save must say so and leave the old file whole.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<qint64>("roomLeft");
+        QTest::newRow("no room at all") << qint64(0);
+        QTest::newRow("room for a few bytes") << qint64(100);
+        QTest::newRow("room for 64 kB") << qint64(64 * 1024);
+        QTest::newRow("room for all but the last line") << qint64(bigSettings().size() - 4);
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(qint64, roomLeft);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        const QByteArray before = bigSettings();
+        QVERIFY(writeBytes(path, before));
+
+        IniFile file = IniFile::fromBytes(before);
+        QVERIFY(file.setValue(QStringLiteral("setup"), QStringLiteral("ComPort"),
+                              QStringLiteral("COM22")));
+        QString error;
+        bool saved = true;
+        {
+            const FileSizeLimit disk{rlim_t(roomLeft)};
+            QVERIFY(disk.isActive());
+            saved = file.save(path, &error);
+        }
+        QVERIFY(!saved);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.ini")});
+    }
+
+    // Permission bits are checked by us, so a read-only file stays even for root, who may
+    // replace any file.
+    void readOnlyFileIsNotReplaced()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        const QByteArray before("[setup]\r\nComPort=COM1\r\n");
+        QVERIFY(writeBytes(path, before));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+
+        QString error;
+        QVERIFY(!IniFile::fromBytes("[setup]\nComPort=COM2\n").save(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(modeBits(path), QFile::ReadOwner | QFile::ReadGroup);
+    }
+
+    void replacedFileKeepsItsPermissions_data()
+    {
+        QTest::addColumn<int>("permissions");
+        QTest::newRow("owner only") << int(QFile::ReadOwner | QFile::WriteOwner);
+        QTest::newRow("group reads")
+            << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QTest::newRow("group writes, all read")
+            << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                   QFile::ReadOther);
+    }
+
+    void replacedFileKeepsItsPermissions()
+    {
+        QFETCH(int, permissions);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        QVERIFY(writeBytes(path, "[setup]\r\n"));
+        const QFile::Permissions wanted(permissions);
+        QVERIFY(QFile::setPermissions(path, wanted));
+
+        QString error;
+        QVERIFY2(IniFile::fromBytes("[setup]\nComPort=COM2\n").save(path, &error),
+                 qPrintable(error));
+        QCOMPARE(fileBytes(path), QByteArray("[setup]\r\nComPort=COM2\r\n"));
+        QCOMPARE(modeBits(path), wanted);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -173,11 +174,31 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save(const QString &path, QString *errorText) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toBytes()) < 0 || !file.commit()) {
+    const auto fail = [errorText](const QString &reason) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = reason;
         return false;
+    };
+    // Root may replace any file, so the owner's write bit is what says the user meant it to stay.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.permissions().testFlag(QFileDevice::WriteOwner))
+        return fail(QStringLiteral("the file is read-only"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = toBytes();
+    const qint64 written = file.write(bytes);
+    // A full disk shows as a short write without an error. Leaving without a commit drops the
+    // temporary file.
+    if (written < 0)
+        return fail(file.errorString());
+    if (written != bytes.size()) {
+        return fail(QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
+                        .arg(written)
+                        .arg(bytes.size()));
     }
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
