@@ -234,20 +234,25 @@ private slots:
     // A full disk cuts the write short: the save must say so and leave the old file whole.
     void fullDiskKeepsTheOldFile_data()
     {
+        QTest::addColumn<QByteArray>("before");
         QTest::addColumn<qint64>("roomLeft");
-        QTest::newRow("no room at all") << qint64(0);
-        QTest::newRow("room for a few bytes") << qint64(100);
-        QTest::newRow("room for 64 kB") << qint64(64 * 1024);
-        QTest::newRow("room for all but the last line") << qint64(bigSettings().size() - 4);
+        const QByteArray big = bigSettings();
+        const QByteArray small("[setup]\r\nComPort=COM1\r\nBaud=9600\r\n");
+        QTest::newRow("no room at all") << big << qint64(0);
+        QTest::newRow("room for a few bytes") << big << qint64(100);
+        QTest::newRow("room for 64 kB") << big << qint64(64 * 1024);
+        QTest::newRow("room for all but the last line") << big << qint64(big.size() - 4);
+        // Small files go through the write buffer, which only fails when it is flushed.
+        QTest::newRow("small file, room for half of it") << small << qint64(small.size() / 2);
     }
 
     void fullDiskKeepsTheOldFile()
     {
+        QFETCH(QByteArray, before);
         QFETCH(qint64, roomLeft);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("a.ini"));
-        const QByteArray before = bigSettings();
         QVERIFY(writeBytes(path, before));
 
         IniFile file = IniFile::fromBytes(before);

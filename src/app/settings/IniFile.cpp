@@ -94,14 +94,28 @@ IniFile IniFile::fromBytes(const QByteArray &content)
     return file;
 }
 
-std::optional<IniFile> IniFile::read(const QString &path)
+std::optional<IniFile> IniFile::read(const QString &path, QString *errorText)
 {
+    const auto fail = [errorText](const QString &reason) -> std::optional<IniFile> {
+        if (errorText)
+            *errorText = reason;
+        return std::nullopt;
+    };
+    const QString tooLarge = QStringLiteral("the file is larger than 1 MB");
     QFile file(path);
     if (!file.exists())
         return IniFile{};
+    if (file.size() > kMaxFileSize)
+        return fail(tooLarge);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return fromBytes(file.readAll());
+        return fail(file.errorString());
+    // Bounded even here: a pipe or a growing file has no size to check beforehand.
+    const QByteArray content = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (content.size() > kMaxFileSize)
+        return fail(tooLarge);
+    return fromBytes(content);
 }
 
 std::optional<qsizetype> IniFile::findSection(const QString &section) const
@@ -189,15 +203,12 @@ bool IniFile::save(const QString &path, QString *errorText) const
         return fail(file.errorString());
     const QByteArray bytes = toBytes();
     const qint64 written = file.write(bytes);
-    // A full disk shows as a short write without an error. Leaving without a commit drops the
-    // temporary file.
     if (written < 0)
         return fail(file.errorString());
-    if (written != bytes.size()) {
-        return fail(QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
-                        .arg(written)
-                        .arg(bytes.size()));
-    }
+    // A full disk shows as a short write without an error, or, for a buffered write, as a failed
+    // flush that the commit would not notice. Leaving without a commit drops the temporary file.
+    if (written != bytes.size() || !file.flush())
+        return fail(QStringLiteral("only part of the file could be written (is the disk full?)"));
     if (!file.commit())
         return fail(file.errorString());
     return true;
