@@ -1,7 +1,9 @@
+#include "ByteMutator.h"
 #include "FileSizeLimit.h"
 #include "IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -315,6 +317,45 @@ private slots:
                  qPrintable(error));
         QCOMPARE(fileBytes(path), QByteArray("[setup]\r\nComPort=COM2\r\n"));
         QCOMPARE(modeBits(path), wanted);
+    }
+
+    // Whatever the bytes, the reader keeps its promises: a rewrite is stable, a key set is read
+    // back, and setting one key leaves the others as they were.
+    void survivesSeededMutations()
+    {
+        const QList<QByteArray> seeds{
+            "; written by hand\r\n[Path]\r\nINITDIR=c:\\\r\n[setup]\r\ncomport=COM1\r\n"
+            "Baud=9600\r\n\r\n[SPEED]\r\n1=5\r\n28=255\r\n[CV]\r\nName=\"C:\\Z\xfcge.ccv\"\r\n",
+            "\xef\xbb\xbf[setup]\nComPort=/dev/ttyUSB0\n[path]\nInitDir=/home/me\n",
+            "[a]\r\n[setup]\r\n[SETUP]\r\ncomport=1\r\n=x\r\n[broken\r\n;c=1\r\nk"};
+        ByteMutator mutator(20261212, QByteArrayLiteral("[]=;\"\r\n \t\xef\xbb\xbf\x80\xff"));
+        const QString setup = QStringLiteral("setup");
+        const QString comPort = QStringLiteral("ComPort");
+        const QString path = QStringLiteral("path");
+        const QString initDir = QStringLiteral("InitDir");
+
+        int changed = 0;
+        int added = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; round < 5000; ++round) {
+            const QByteArray bytes = mutator.mutate(seeds.at(mutator.below(seeds.size())));
+            IniFile file = IniFile::fromBytes(bytes);
+            const QByteArray written = file.toBytes();
+            QCOMPARE(IniFile::fromBytes(written).toBytes(), written);
+
+            const std::optional<QString> folder = file.value(path, initDir);
+            const bool hadPort = file.value(setup, comPort).has_value();
+            QVERIFY(file.setValue(setup, comPort, QStringLiteral("COM7")));
+            const IniFile reread = IniFile::fromBytes(file.toBytes());
+            QCOMPARE(reread.value(setup, comPort), QStringLiteral("COM7"));
+            QCOMPARE(reread.value(path, initDir), folder);
+            ++(hadPort ? changed : added);
+        }
+        qInfo("%d mutated files had the key changed, %d had it added, in %lld ms", changed, added,
+              clock.elapsed());
+        QVERIFY(changed > 0);
+        QVERIFY(added > 0);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ByteMutator.h"
 #include "CvFields.h"
 #include "CvFile.h"
 #include "CvTable.h"
@@ -6,6 +7,7 @@
 #include "RecordingPrompts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -422,6 +424,37 @@ private slots:
             if (other != shown)
                 QCOMPARE(table.rows().at(other - 1), untouched.at(other - 1));
         }
+    }
+
+    // Whatever the bytes, a load either gives rows that save and load back the same, or a
+    // message; the sanitizer build turns any memory fault into a failure.
+    void survivesSeededMutations()
+    {
+        const QList<QByteArray> seeds{records(20), lines(9),
+                                      "29\r\n1\r\nKonfiguration \xe4\xfc\r\n6\r\n1\n0\nx\n3\n",
+                                      "1\r0\r\r5\r2\r1\rlong " + QByteArray(300, 'd') + "\r7"};
+        ByteMutator mutator(20261213, QByteArrayLiteral("\r\n01\xe4\xff"));
+        int loaded = 0;
+        int refused = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; round < 5000; ++round) {
+            const QByteArray bytes = mutator.mutate(seeds.at(mutator.below(seeds.size())));
+            const CvFile::ParseResult result = CvFile::parse(bytes);
+            if (const QString *message = std::get_if<QString>(&result)) {
+                QVERIFY(!message->isEmpty());
+                ++refused;
+                continue;
+            }
+            const QList<CvRow> &rows = std::get<QList<CvRow>>(result);
+            QVERIFY(!rows.isEmpty());
+            QVERIFY(rows.size() <= CvFile::kMaxRecords);
+            QCOMPARE(std::get<QList<CvRow>>(CvFile::parse(CvFile::serialize(rows))), rows);
+            ++loaded;
+        }
+        qInfo("%d mutated files loaded, %d refused, in %lld ms", loaded, refused, clock.elapsed());
+        QVERIFY(loaded > 0);
+        QVERIFY(refused > 0);
     }
 };
 
