@@ -121,6 +121,9 @@ std::optional<IniFile> IniFile::read(const QString &path, QString *errorText)
 std::optional<qsizetype> IniFile::findSection(const QString &section) const
 {
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        // Most lines are keys; telling them apart without a copy keeps a large file quick.
+        if (!m_lines.at(i).contains('['))
+            continue;
         const IniLine line = classify(m_lines.at(i));
         if (line.kind == IniLine::Kind::Section && sameName(line.name, section))
             return i;
