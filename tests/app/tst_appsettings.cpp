@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +37,16 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Needs the right to change the flag (root, mostly) and a file system that has it.
+bool setImmutable(const QString &path, bool immutable)
+{
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"),
+                 {immutable ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit &&
+           chattr.exitCode() == 0;
 }
 
 // A program folder and a configuration folder in a scratch directory.
@@ -302,6 +314,9 @@ private slots:
                                         << "read-only";
         QTest::newRow("full disk") << "full"
                                    << "disk";
+        // Only the rename over it fails; what the system says is passed on as it is.
+        QTest::newRow("immutable file") << "immutable"
+                                        << "";
     }
 
     void failedSaveNamesTheFile()
@@ -313,6 +328,13 @@ private slots:
         QVERIFY(writeBytes(folders.programFile(), kWindowsFile));
         if (cause == QLatin1String("read-only"))
             QVERIFY(QFile::setPermissions(folders.programFile(), QFile::ReadOwner));
+        const bool immutable = cause == QLatin1String("immutable");
+        if (immutable && !setImmutable(folders.programFile(), true))
+            QSKIP("chattr +i is not available here");
+        const auto mutableAgain = qScopeGuard([&] {
+            if (immutable)
+                setImmutable(folders.programFile(), false);
+        });
 
         AppSettings settings = folders.settings();
         settings.read();
