@@ -426,6 +426,37 @@ private slots:
         }
     }
 
+    void descriptionShown_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("tip");
+
+        const QString fits(256, QLatin1Char('d'));
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("empty") << QString() << QString() << false;
+        QTest::newRow("256 characters") << fits << fits << false;
+        QTest::newRow("257 characters") << fits + "e" << fits.left(255) + ellipsis << true;
+        // A character outside the basic plane is not cut in half.
+        const QString wide = QString(254, QLatin1Char('d')) + QStringLiteral("🚂") + "xy";
+        QTest::newRow("pair at the cut")
+            << wide << QString(254, QLatin1Char('d')) + ellipsis << true;
+    }
+
+    void descriptionShown()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, shown);
+        QFETCH(bool, tip);
+
+        CvTable table;
+        table.setDescription(1, description);
+        const QModelIndex cell = table.index(0, CvTable::DescriptionColumn);
+        QCOMPARE(table.data(cell).toString(), shown);
+        QCOMPARE(table.data(cell, Qt::ToolTipRole).toString(), tip ? description : QString());
+        QCOMPARE(table.description(1), description);
+    }
+
     // Whatever the bytes, a load either gives rows that save and load back the same, or a
     // message; the sanitizer build turns any memory fault into a failure.
     void survivesSeededMutations()
