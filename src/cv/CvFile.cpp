@@ -1,6 +1,8 @@
 #include "CvFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace CvFile {
@@ -8,6 +10,31 @@ namespace CvFile {
 namespace {
 
 constexpr int kLinesPerRecord = 4;
+// A whole number of records and one spare line.
+constexpr qsizetype kMaxLines = qsizetype(kMaxRecords) * kLinesPerRecord + 1;
+
+// As splitLines counts them, without building them.
+qsizetype countLines(const QByteArray &bytes)
+{
+    qsizetype count = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        ++count;
+        if (c == '\r' && i + 1 < size && bytes.at(i + 1) == '\n')
+            ++i;
+    }
+    if (size > 0 && bytes.back() != '\r' && bytes.back() != '\n')
+        ++count;
+    return count;
+}
+
+QString tooLargeMessage()
+{
+    return QStringLiteral("The file is larger than 64 MB; it is not a CV file.");
+}
 
 // CR, LF and CR LF each end a line; a final line end does not start another line.
 QList<QByteArray> splitLines(const QByteArray &bytes)
@@ -32,6 +59,10 @@ QList<QByteArray> splitLines(const QByteArray &bytes)
 
 ParseResult parse(const QByteArray &bytes)
 {
+    if (bytes.size() > kMaxFileSize)
+        return tooLargeMessage();
+    if (countLines(bytes) > kMaxLines)
+        return QStringLiteral("The file holds more than %1 CV records.").arg(kMaxRecords);
     const QList<QByteArray> lines = splitLines(bytes);
     const qsizetype lineCount = lines.size();
     QList<CvRow> rows;
@@ -74,9 +105,12 @@ QByteArray serialize(const QList<CvRow> &rows)
 ParseResult load(const QString &path)
 {
     QFile file(path);
+    if (file.size() > kMaxFileSize)
+        return QStringLiteral("%1: %2").arg(path, tooLargeMessage());
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
-    const QByteArray bytes = file.readAll();
+    // Bounded even here: a pipe or a growing file has no size to check beforehand.
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
     ParseResult result = parse(bytes);
@@ -91,9 +125,45 @@ std::optional<QString> save(const QString &path, const QList<CvRow> &rows)
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
     const QByteArray bytes = serialize(rows);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A full disk shows as a short write, or as a failed flush of a buffered one, neither of
+    // which the commit notices. Leaving without a commit drops the temporary file.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        return QStringLiteral("Cannot write %1: only part of the file could be written (is the "
+                              "disk full?)")
+            .arg(path);
+    }
+    if (!file.commit())
         return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
     return std::nullopt;
+}
+
+std::optional<QString> StartUpSource::missingMessage() const
+{
+    if (missingName.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("The CV file %1 was not found. The table starts without it, and it "
+                          "is opened again at the next start.")
+        .arg(QDir::toNativeSeparators(missingName));
+}
+
+StartUpSource startUpSource(const QString &rememberedName, const QString &programDir)
+{
+    StartUpSource source;
+    source.rememberedName = rememberedName;
+    if (!rememberedName.isEmpty()) {
+        if (QFileInfo(rememberedName).isFile()) {
+            source.loadPath = rememberedName;
+            return source;
+        }
+        source.missingName = rememberedName;
+    }
+    const QString startUpFile = QDir(programDir).filePath(QLatin1String(kStartUpFileName));
+    if (QFileInfo(startUpFile).isFile()) {
+        source.loadPath = startUpFile;
+        if (source.rememberedName.isEmpty())
+            source.rememberedName = startUpFile;
+    }
+    return source;
 }
 
 } // namespace CvFile

@@ -2,6 +2,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// Drawing a text lays out all of it, so a description of megabytes would hold the view for
+// seconds; the view gets the head of a long description and its tip a longer one, while the row
+// keeps the whole text for the file.
+constexpr qsizetype kShownDescriptionLength = 256;
+constexpr qsizetype kTipDescriptionLength = 2048;
+
+QString shortened(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    qsizetype kept = length - 1;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    return text.left(kept) + QChar(0x2026);
+}
+
+} // namespace
+
 CvTable::CvTable(QObject *parent) : QAbstractTableModel(parent), m_rows(defaultRows()) {}
 
 QList<CvRow> CvTable::defaultRows(int count)
@@ -102,13 +122,16 @@ QVariant CvTable::data(const QModelIndex &index, int role) const
     const CvRow &row = m_rows.at(index.row());
     if (role == Qt::CheckStateRole && index.column() == CvNumberColumn)
         return row.checked ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::ToolTipRole && index.column() == DescriptionColumn &&
+        row.description.size() > kShownDescriptionLength)
+        return shortened(row.description, kTipDescriptionLength);
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     switch (index.column()) {
     case CvNumberColumn:
         return row.caption;
     case DescriptionColumn:
-        return row.description;
+        return shortened(row.description, kShownDescriptionLength);
     case ValueColumn:
         return row.value;
     default:

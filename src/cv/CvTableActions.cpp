@@ -6,7 +6,6 @@
 #include "RangeBounds.h"
 #include "UserPrompts.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 CvTableActions::CvTableActions(CvTable &table, CvFields &fields, UserPrompts &prompts,
@@ -47,18 +46,12 @@ void CvTableActions::saveToDialog()
 
 void CvTableActions::loadAtStartUp(const QString &settingsCvName, const QString &programDir)
 {
-    m_cvFileName = settingsCvName;
-    if (!m_cvFileName.isEmpty() && QFileInfo(m_cvFileName).isFile()) {
-        LoadCvFile(m_cvFileName);
-        return;
-    }
-    const QString startUpFile = QDir(programDir).filePath(QLatin1String(CvFile::kStartUpFileName));
-    if (QFileInfo(startUpFile).isFile()) {
-        m_cvFileName = startUpFile;
-        LoadCvFile(startUpFile);
-        return;
-    }
-    m_table.replaceRows(CvTable::defaultRows());
+    const CvFile::StartUpSource source = CvFile::startUpSource(settingsCvName, programDir);
+    m_cvFileName = source.rememberedName;
+    if (source.loadPath.isEmpty())
+        m_table.replaceRows(CvTable::defaultRows());
+    else
+        LoadCvFile(source.loadPath);
 }
 
 void CvTableActions::checkRange(bool checked)

@@ -1,8 +1,11 @@
 #include "AppSettings.h"
+#include "FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +37,16 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Needs the right to change the flag (root, mostly) and a file system that has it.
+bool setImmutable(const QString &path, bool immutable)
+{
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"),
+                 {immutable ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit &&
+           chattr.exitCode() == 0;
 }
 
 // A program folder and a configuration folder in a scratch directory.
@@ -180,7 +193,7 @@ private slots:
         AppSettings settings = folders.settings();
         settings.read();
         QVERIFY(
-            settings.write(initDirGiven ? std::optional(initDir) : std::nullopt, comPort, cvName));
+            !settings.write(initDirGiven ? std::optional(initDir) : std::nullopt, comPort, cvName));
 
         QCOMPARE(fileBytes(folders.programFile()), after);
         QVERIFY(!QFile::exists(folders.configFile()));
@@ -194,9 +207,9 @@ private slots:
         {
             AppSettings settings = folders.settings();
             settings.read();
-            QVERIFY(settings.write(QStringLiteral("/home/me/cv files"),
-                                   QStringLiteral("/dev/ttyACM1"),
-                                   QStringLiteral("/home/me/cv files/\u0442\u0435\u043f.ccv")));
+            QVERIFY(!settings.write(QStringLiteral("/home/me/cv files"),
+                                    QStringLiteral("/dev/ttyACM1"),
+                                    QStringLiteral("/home/me/cv files/\u0442\u0435\u043f.ccv")));
         }
         AppSettings reread = folders.settings();
         reread.read();
@@ -216,7 +229,7 @@ private slots:
         AppSettings first = folders.settings(false);
         first.read();
         QCOMPARE(first.values().comPort, QStringLiteral("COM1"));
-        QVERIFY(first.write(std::nullopt, QStringLiteral("COM5"), QString()));
+        QVERIFY(!first.write(std::nullopt, QStringLiteral("COM5"), QString()));
 
         // The program folder's file stays as it was; the copy carries the foreign keys along.
         QCOMPARE(fileBytes(folders.programFile()), kWindowsFile);
@@ -289,7 +302,99 @@ private slots:
         QVERIFY(writeBytes(QFileInfo(folders.configDir()).path(), "x"));
         AppSettings settings = folders.settings(false);
         settings.read();
-        QVERIFY(!settings.write(std::nullopt, QStringLiteral("COM1"), QString()));
+        QVERIFY(settings.write(std::nullopt, QStringLiteral("COM1"), QString()).has_value());
+    }
+
+    // The user learns which file kept its old content and why; the old content stays whole.
+    void failedSaveNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reasonPart");
+        QTest::newRow("read-only file") << "read-only"
+                                        << "read-only";
+        QTest::newRow("full disk") << "full"
+                                   << "disk";
+        // Only the rename over it fails; what the system says is passed on as it is.
+        QTest::newRow("immutable file") << "immutable"
+                                        << "";
+    }
+
+    void failedSaveNamesTheFile()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reasonPart);
+        Folders folders;
+        QVERIFY(folders.create());
+        QVERIFY(writeBytes(folders.programFile(), kWindowsFile));
+        if (cause == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(folders.programFile(), QFile::ReadOwner));
+        const bool immutable = cause == QLatin1String("immutable");
+        if (immutable && !setImmutable(folders.programFile(), true))
+            QSKIP("chattr +i is not available here");
+        const auto mutableAgain = qScopeGuard([&] {
+            if (immutable)
+                setImmutable(folders.programFile(), false);
+        });
+
+        AppSettings settings = folders.settings();
+        settings.read();
+        QVERIFY(!settings.readProblem());
+        std::optional<SettingsProblem> problem;
+        {
+            const FileSizeLimit disk{cause == QLatin1String("full") ? rlim_t(64) : RLIM_INFINITY};
+            QVERIFY(disk.isActive());
+            problem = settings.write(QStringLiteral("/home/me"), QStringLiteral("COM7"),
+                                     QStringLiteral("/media/stick/loco.ccv"));
+        }
+        QVERIFY(problem.has_value());
+        QCOMPARE(problem->path, folders.programFile());
+        QVERIFY2(problem->reason.contains(reasonPart), qPrintable(problem->reason));
+        QVERIFY(problem->message().contains(QDir::toNativeSeparators(folders.programFile())));
+        QVERIFY(problem->message().contains(problem->reason));
+        QCOMPARE(fileBytes(folders.programFile()), kWindowsFile);
+    }
+
+    // A settings file of unreasonable size is not read: it would hold up the first window.
+    void oversizedFileIsLeftAlone_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("1 MB") << qint64(1024 * 1024) << true;
+        QTest::newRow("1 MB and a byte") << qint64(1024 * 1024 + 1) << false;
+        QTest::newRow("50 MB") << qint64(50 * 1024 * 1024) << false;
+    }
+
+    void oversizedFileIsLeftAlone()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, used);
+        const QByteArray keys("[setup]\r\nComPort=COM9\r\n");
+        QByteArray content(size - keys.size(), ';');
+        content[content.size() - 2] = '\r';
+        content[content.size() - 1] = '\n';
+        content += keys;
+        QCOMPARE(content.size(), size);
+
+        Folders folders;
+        QVERIFY(folders.create());
+        QVERIFY(writeBytes(folders.programFile(), content));
+        AppSettings settings = folders.settings();
+        settings.read();
+        QCOMPARE(settings.values().comPort, used ? QStringLiteral("COM9") : kDefaultPort);
+        QCOMPARE(settings.readProblem().has_value(), !used);
+
+        const std::optional<SettingsProblem> problem =
+            settings.write(std::nullopt, QStringLiteral("COM3"), QString());
+        QCOMPARE(problem.has_value(), !used);
+        if (used)
+            return;
+        QCOMPARE(settings.readProblem()->path, folders.programFile());
+        QVERIFY(settings.readProblem()->message().contains(
+            QDir::toNativeSeparators(folders.programFile())));
+        QVERIFY2(settings.readProblem()->reason.contains(QStringLiteral("1 MB")),
+                 qPrintable(settings.readProblem()->reason));
+        QCOMPARE(problem->path, folders.programFile());
+        QCOMPARE(fileBytes(folders.programFile()), content);
     }
 
     void speedValuesOfAnotherFile_data()

@@ -1,8 +1,46 @@
+#include "ByteMutator.h"
+#include "FileSizeLimit.h"
 #include "IniFile.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// A settings file of about 520 kB: many keys of a foreign section ahead of ours.
+QByteArray bigSettings()
+{
+    QByteArray content("[Foreign]\r\n");
+    for (int key = 0; key < 20000; ++key)
+        content += "Key" + QByteArray::number(key) + "=some value kept\r\n";
+    return content + "[setup]\r\nComPort=COM1\r\n";
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The file's mode bits, without the flags Qt adds for the current user.
+QFile::Permissions modeBits(const QString &path)
+{
+    const QFile::Permissions mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return QFile::permissions(path) & mask;
+}
+
+} // namespace
 
 class IniFileTest : public QObject
 {
@@ -193,6 +231,131 @@ private slots:
         QVERIFY(!IniFile::fromBytes("[a]\nk=1\n").save(dir.filePath("missing/a.ini"), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath("missing/a.ini")));
+    }
+
+    // A full disk cuts the write short: the save must say so and leave the old file whole.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<qint64>("roomLeft");
+        const QByteArray big = bigSettings();
+        const QByteArray small("[setup]\r\nComPort=COM1\r\nBaud=9600\r\n");
+        QTest::newRow("no room at all") << big << qint64(0);
+        QTest::newRow("room for a few bytes") << big << qint64(100);
+        QTest::newRow("room for 64 kB") << big << qint64(64 * 1024);
+        QTest::newRow("room for all but the last line") << big << qint64(big.size() - 4);
+        // Small files go through the write buffer, which only fails when it is flushed.
+        QTest::newRow("small file, room for half of it") << small << qint64(small.size() / 2);
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(qint64, roomLeft);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        QVERIFY(writeBytes(path, before));
+
+        IniFile file = IniFile::fromBytes(before);
+        QVERIFY(file.setValue(QStringLiteral("setup"), QStringLiteral("ComPort"),
+                              QStringLiteral("COM22")));
+        QString error;
+        bool saved = true;
+        {
+            const FileSizeLimit disk{rlim_t(roomLeft)};
+            QVERIFY(disk.isActive());
+            saved = file.save(path, &error);
+        }
+        QVERIFY(!saved);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.ini")});
+    }
+
+    // Permission bits are checked by us, so a read-only file stays even for root, who may
+    // replace any file.
+    void readOnlyFileIsNotReplaced()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        const QByteArray before("[setup]\r\nComPort=COM1\r\n");
+        QVERIFY(writeBytes(path, before));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+
+        QString error;
+        QVERIFY(!IniFile::fromBytes("[setup]\nComPort=COM2\n").save(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(modeBits(path), QFile::ReadOwner | QFile::ReadGroup);
+    }
+
+    void replacedFileKeepsItsPermissions_data()
+    {
+        QTest::addColumn<int>("permissions");
+        QTest::newRow("owner only") << int(QFile::ReadOwner | QFile::WriteOwner);
+        QTest::newRow("group reads")
+            << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QTest::newRow("group writes, all read")
+            << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                   QFile::ReadOther);
+    }
+
+    void replacedFileKeepsItsPermissions()
+    {
+        QFETCH(int, permissions);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        QVERIFY(writeBytes(path, "[setup]\r\n"));
+        const QFile::Permissions wanted(permissions);
+        QVERIFY(QFile::setPermissions(path, wanted));
+
+        QString error;
+        QVERIFY2(IniFile::fromBytes("[setup]\nComPort=COM2\n").save(path, &error),
+                 qPrintable(error));
+        QCOMPARE(fileBytes(path), QByteArray("[setup]\r\nComPort=COM2\r\n"));
+        QCOMPARE(modeBits(path), wanted);
+    }
+
+    // Whatever the bytes, the reader keeps its promises: a rewrite is stable, a key set is read
+    // back, and setting one key leaves the others as they were.
+    void survivesSeededMutations()
+    {
+        const QList<QByteArray> seeds{
+            "; written by hand\r\n[Path]\r\nINITDIR=c:\\\r\n[setup]\r\ncomport=COM1\r\n"
+            "Baud=9600\r\n\r\n[SPEED]\r\n1=5\r\n28=255\r\n[CV]\r\nName=\"C:\\Z\xfcge.ccv\"\r\n",
+            "\xef\xbb\xbf[setup]\nComPort=/dev/ttyUSB0\n[path]\nInitDir=/home/me\n",
+            "[a]\r\n[setup]\r\n[SETUP]\r\ncomport=1\r\n=x\r\n[broken\r\n;c=1\r\nk"};
+        ByteMutator mutator(20261212, QByteArrayLiteral("[]=;\"\r\n \t\xef\xbb\xbf\x80\xff"));
+        const QString setup = QStringLiteral("setup");
+        const QString comPort = QStringLiteral("ComPort");
+        const QString path = QStringLiteral("path");
+        const QString initDir = QStringLiteral("InitDir");
+
+        int changed = 0;
+        int added = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; round < 5000; ++round) {
+            const QByteArray bytes = mutator.mutate(seeds.at(mutator.below(seeds.size())));
+            IniFile file = IniFile::fromBytes(bytes);
+            const QByteArray written = file.toBytes();
+            QCOMPARE(IniFile::fromBytes(written).toBytes(), written);
+
+            const std::optional<QString> folder = file.value(path, initDir);
+            const bool hadPort = file.value(setup, comPort).has_value();
+            QVERIFY(file.setValue(setup, comPort, QStringLiteral("COM7")));
+            const IniFile reread = IniFile::fromBytes(file.toBytes());
+            QCOMPARE(reread.value(setup, comPort), QStringLiteral("COM7"));
+            QCOMPARE(reread.value(path, initDir), folder);
+            ++(hadPort ? changed : added);
+        }
+        qInfo("%d mutated files had the key changed, %d had it added, in %lld ms", changed, added,
+              clock.elapsed());
+        QVERIFY(changed > 0);
+        QVERIFY(added > 0);
     }
 };
 

@@ -1,10 +1,13 @@
+#include "ByteMutator.h"
 #include "CvFields.h"
 #include "CvFile.h"
 #include "CvTable.h"
 #include "CvTableActions.h"
+#include "FileSizeLimit.h"
 #include "RecordingPrompts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +33,15 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file of count records, each one line shorter or longer than the last; CV numbers count up.
+QByteArray records(int count)
+{
+    QByteArray bytes;
+    for (int cv = 1; cv <= count; ++cv)
+        bytes += QByteArray::number(cv) + "\r\n0\r\nd" + QByteArray::number(cv % 7) + "\r\n0\r\n";
+    return bytes;
 }
 
 } // namespace
@@ -172,26 +184,37 @@ private slots:
 
     void startUpPopulation_data()
     {
-        QTest::addColumn<bool>("settingsFileExists");
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<bool>("rememberedExists");
         QTest::addColumn<bool>("defaultFileExists");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("cvFileName");
+        QTest::addColumn<bool>("missing");
 
-        QTest::newRow("settings file") << true << true << 1 << "mine.ccv";
-        QTest::newRow("default.ccv beside the program") << false << true << 2 << "default.ccv";
-        QTest::newRow("default rows") << false << false << 1024 << "mine.ccv";
+        QTest::newRow("remembered file") << "mine.ccv" << true << true << 1 << "mine.ccv" << false;
+        QTest::newRow("first run, default.ccv beside the program")
+            << "" << false << true << 2 << "default.ccv" << false;
+        QTest::newRow("first run, default rows") << "" << false << false << 1024 << "" << false;
+        // A file on a stick that is not plugged in stays remembered for the next start.
+        QTest::newRow("remembered file missing, default.ccv there")
+            << "mine.ccv" << false << true << 2 << "mine.ccv" << true;
+        QTest::newRow("remembered file missing, default rows")
+            << "mine.ccv" << false << false << 1024 << "mine.ccv" << true;
     }
 
     void startUpPopulation()
     {
-        QFETCH(bool, settingsFileExists);
+        QFETCH(QString, remembered);
+        QFETCH(bool, rememberedExists);
         QFETCH(bool, defaultFileExists);
         QFETCH(int, rows);
         QFETCH(QString, cvFileName);
+        QFETCH(bool, missing);
 
         QTemporaryDir dir;
-        if (settingsFileExists)
-            writeFile(dir.filePath("mine.ccv"), lines(4));
+        const QString rememberedPath = remembered.isEmpty() ? QString() : dir.filePath(remembered);
+        if (rememberedExists)
+            writeFile(rememberedPath, lines(4));
         if (defaultFileExists)
             writeFile(dir.filePath("default.ccv"), lines(8));
         CvTable table;
@@ -199,11 +222,124 @@ private slots:
         CvFields fields;
         RecordingPrompts prompts;
         CvTableActions actions(table, fields, prompts);
-        actions.loadAtStartUp(dir.filePath("mine.ccv"), dir.path());
+        actions.loadAtStartUp(rememberedPath, dir.path());
         QCOMPARE(table.cvCount(), rows);
-        QCOMPARE(actions.cvFileName(), dir.filePath(cvFileName));
+        QCOMPARE(actions.cvFileName(), cvFileName.isEmpty() ? QString() : dir.filePath(cvFileName));
         if (rows == 1024)
             QCOMPARE(table.rows(), CvTable::defaultRows());
+        QVERIFY(prompts.messages.isEmpty());
+
+        const CvFile::StartUpSource source = CvFile::startUpSource(rememberedPath, dir.path());
+        QCOMPARE(source.rememberedName, actions.cvFileName());
+        QCOMPARE(source.missingName, missing ? rememberedPath : QString());
+        QCOMPARE(source.missingMessage().has_value(), missing);
+        if (missing)
+            QVERIFY(source.missingMessage()->contains(QDir::toNativeSeparators(rememberedPath)));
+    }
+
+    // A full disk cuts the write short: the save says so and the old file stays whole.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<qint64>("roomLeft");
+        QTest::newRow("no room at all") << 1024 << qint64(0);
+        QTest::newRow("default table, room for 8 kB") << 1024 << qint64(8 * 1024);
+        QTest::newRow("two rows, room for half") << 2 << qint64(10);
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(int, rowCount);
+        QFETCH(qint64, roomLeft);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("set.ccv");
+        const QByteArray before = records(3);
+        writeFile(path, before);
+
+        std::optional<QString> error;
+        {
+            const FileSizeLimit disk{rlim_t(roomLeft)};
+            QVERIFY(disk.isActive());
+            error = CvFile::save(path, CvTable::defaultRows(rowCount));
+        }
+        QVERIFY(error.has_value());
+        QVERIFY(error->contains(path));
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"set.ccv"});
+    }
+
+    // Files too big for a decoder's CVs are refused with a message before they are read whole.
+    void oversizedFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("sparseSize");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("messagePart");
+
+        const QByteArray most = records(65536);
+        QTest::newRow("65,536 records") << most << qint64(0) << 65536 << "";
+        QTest::newRow("65,536 records and a spare line") << most + "65537\r\n"
+                                                         << qint64(0) << 65536 << "";
+        QTest::newRow("65,537 records") << most + "65537\r\n0\r\n\r\n0\r\n"
+                                        << qint64(0) << 0 << "more than 65536";
+        QTest::newRow("65,537 records, the last one cut") << most + "65537\r\n0\r\n"
+                                                          << qint64(0) << 0 << "more than 65536";
+        QTest::newRow("over 64 MB")
+            << QByteArray() << qint64(64 * 1024 * 1024 + 1) << 0 << "larger than 64 MB";
+        QTest::newRow("4 GB") << QByteArray() << (qint64(4) << 30) << 0 << "larger than 64 MB";
+    }
+
+    void oversizedFilesAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, sparseSize);
+        QFETCH(int, rows);
+        QFETCH(QString, messagePart);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.ccv");
+        writeFile(path, bytes);
+        if (sparseSize) {
+            // Holes take no room on the disk; reading them would take it in memory.
+            QFile file(path);
+            QVERIFY(file.resize(sparseSize));
+        }
+        const CvFile::ParseResult result = CvFile::load(path);
+        if (rows) {
+            QCOMPARE(std::get<QList<CvRow>>(result).size(), rows);
+            return;
+        }
+        const QString message = std::get<QString>(result);
+        QVERIFY2(message.contains(messagePart), qPrintable(message));
+        QVERIFY(message.contains(path));
+    }
+
+    // A description of megabytes stays whole in the table and in the file; the view gets a
+    // shortened text so that drawing it stays quick.
+    void longDescriptionRoundTrip()
+    {
+        QByteArray description(5 * 1024 * 1024, 'x');
+        description[0] = 'A';
+        description[description.size() - 1] = 'Z';
+        const QByteArray bytes = "29\r\n1\r\n" + description + "\r\n6\r\n1\r\n0\r\n\r\n3\r\n";
+
+        CvTable table;
+        table.replaceRows(std::get<QList<CvRow>>(CvFile::parse(bytes)));
+        QCOMPARE(table.description(1).size(), description.size());
+        QCOMPARE(CvFile::serialize(table.rows()), bytes);
+
+        for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)}) {
+            const QString shown =
+                table.data(table.index(0, CvTable::DescriptionColumn), role).toString();
+            QVERIFY(shown.size() > 0);
+            QVERIFY2(shown.size() <= 4096, qPrintable(QString::number(shown.size())));
+            QVERIFY(shown.startsWith(QLatin1Char('A')));
+            QVERIFY(shown.endsWith(QChar(0x2026)));
+        }
+        // Short texts are shown as they are and need no tip.
+        QCOMPARE(table.data(table.index(1, CvTable::DescriptionColumn)).toString(), QString());
+        QCOMPARE(table.data(table.index(0, CvTable::ValueColumn)).toString(), QStringLiteral("6"));
+        QVERIFY(!table.data(table.index(0, CvTable::ValueColumn), Qt::ToolTipRole).isValid());
     }
 
     void checkRange_data()
@@ -288,6 +424,68 @@ private slots:
             if (other != shown)
                 QCOMPARE(table.rows().at(other - 1), untouched.at(other - 1));
         }
+    }
+
+    void descriptionShown_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("tip");
+
+        const QString fits(256, QLatin1Char('d'));
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("empty") << QString() << QString() << false;
+        QTest::newRow("256 characters") << fits << fits << false;
+        QTest::newRow("257 characters") << fits + "e" << fits.left(255) + ellipsis << true;
+        // A character outside the basic plane is not cut in half.
+        const QString wide = QString(254, QLatin1Char('d')) + QStringLiteral("🚂") + "xy";
+        QTest::newRow("pair at the cut")
+            << wide << QString(254, QLatin1Char('d')) + ellipsis << true;
+    }
+
+    void descriptionShown()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, shown);
+        QFETCH(bool, tip);
+
+        CvTable table;
+        table.setDescription(1, description);
+        const QModelIndex cell = table.index(0, CvTable::DescriptionColumn);
+        QCOMPARE(table.data(cell).toString(), shown);
+        QCOMPARE(table.data(cell, Qt::ToolTipRole).toString(), tip ? description : QString());
+        QCOMPARE(table.description(1), description);
+    }
+
+    // Whatever the bytes, a load either gives rows that save and load back the same, or a
+    // message; the sanitizer build turns any memory fault into a failure.
+    void survivesSeededMutations()
+    {
+        const QList<QByteArray> seeds{records(20), lines(9),
+                                      "29\r\n1\r\nKonfiguration \xe4\xfc\r\n6\r\n1\n0\nx\n3\n",
+                                      "1\r0\r\r5\r2\r1\rlong " + QByteArray(300, 'd') + "\r7"};
+        ByteMutator mutator(20261213, QByteArrayLiteral("\r\n01\xe4\xff"));
+        int loaded = 0;
+        int refused = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; round < 5000; ++round) {
+            const QByteArray bytes = mutator.mutate(seeds.at(mutator.below(seeds.size())));
+            const CvFile::ParseResult result = CvFile::parse(bytes);
+            if (const QString *message = std::get_if<QString>(&result)) {
+                QVERIFY(!message->isEmpty());
+                ++refused;
+                continue;
+            }
+            const QList<CvRow> &rows = std::get<QList<CvRow>>(result);
+            QVERIFY(!rows.isEmpty());
+            QVERIFY(rows.size() <= CvFile::kMaxRecords);
+            QCOMPARE(std::get<QList<CvRow>>(CvFile::parse(CvFile::serialize(rows))), rows);
+            ++loaded;
+        }
+        qInfo("%d mutated files loaded, %d refused, in %lld ms", loaded, refused, clock.elapsed());
+        QVERIFY(loaded > 0);
+        QVERIFY(refused > 0);
     }
 };
 

@@ -17,15 +17,29 @@ const QString kCvSection = QStringLiteral("CV");
 const QString kCvNameKey = QStringLiteral("Name");
 const QString kSpeedSection = QStringLiteral("SPEED");
 
-IniFile readOrEmpty(const QString &path)
+IniFile readOrEmpty(const QString &path, std::optional<SettingsProblem> *problem = nullptr)
 {
-    if (std::optional<IniFile> file = IniFile::read(path))
+    QString reason;
+    if (std::optional<IniFile> file = IniFile::read(path, &reason))
         return *file;
-    qCWarning(lcSettings) << "cannot read" << path << "- using the defaults";
+    qCWarning(lcSettings) << "cannot read" << path << reason << "- using the defaults";
+    if (problem)
+        *problem = SettingsProblem{SettingsProblem::Stage::Read, path, reason};
     return {};
 }
 
 } // namespace
+
+QString SettingsProblem::message() const
+{
+    const QString file = QDir::toNativeSeparators(path);
+    if (stage == Stage::Read) {
+        return QStringLiteral("The settings file %1 was not used: %2. The defaults apply, and "
+                              "the file is left as it is.")
+            .arg(file, reason);
+    }
+    return QStringLiteral("The settings could not be saved to %1: %2.").arg(file, reason);
+}
 
 AppSettings::AppSettings(const QString &programDir, const QString &defaultComPort)
     : AppSettings(SettingsLocation::forProgram(programDir), defaultComPort)
@@ -54,21 +68,27 @@ QStringList AppSettings::readSpeedValues(const QString &iniPath)
 
 void AppSettings::read()
 {
-    const IniFile file = readOrEmpty(m_location.readPath(kFileName));
+    m_readProblem.reset();
+    const IniFile file = readOrEmpty(m_location.readPath(kFileName), &m_readProblem);
     m_values.initDir = file.value(kPathSection, kInitDirKey).value_or(kDefaultInitDir);
     m_values.comPort = file.value(kSetupSection, kComPortKey).value_or(m_defaultComPort);
     m_values.cvName = file.value(kCvSection, kCvNameKey).value_or(QString());
     m_values.speed = speedValues(file);
 }
 
-bool AppSettings::write(const std::optional<QString> &initDir, const QString &comPort,
-                        const QString &cvName)
+std::optional<SettingsProblem> AppSettings::write(const std::optional<QString> &initDir,
+                                                  const QString &comPort, const QString &cvName)
 {
     const QString source = m_location.readPath(kFileName);
-    std::optional<IniFile> file = IniFile::read(source);
+    const QString target = m_location.writePath(kFileName);
+    QString reason;
+    std::optional<IniFile> file = IniFile::read(source, &reason);
     if (!file) {
-        qCWarning(lcSettings) << "cannot read" << source << "- settings not written";
-        return false;
+        qCWarning(lcSettings) << "cannot read" << source << reason << "- settings not written";
+        // Saving anyway would replace the keys that could not be read.
+        return SettingsProblem{SettingsProblem::Stage::Save, target,
+                               QStringLiteral("%1 could not be read (%2)")
+                                   .arg(QDir::toNativeSeparators(source), reason)};
     }
 
     const auto set = [&file](const QString &section, const QString &key, const QString &value) {
@@ -81,11 +101,10 @@ bool AppSettings::write(const std::optional<QString> &initDir, const QString &co
     if (!cvName.isEmpty())
         set(kCvSection, kCvNameKey, cvName);
 
-    const QString target = m_location.writePath(kFileName);
-    QString error;
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !file->save(target, &error)) {
-        qCWarning(lcSettings) << "cannot write" << target << error;
-        return false;
-    }
-    return true;
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        reason = QStringLiteral("its folder cannot be created");
+    else if (file->save(target, &reason))
+        return std::nullopt;
+    qCWarning(lcSettings) << "cannot write" << target << reason;
+    return SettingsProblem{SettingsProblem::Stage::Save, target, reason};
 }

@@ -12,6 +12,19 @@ Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 
 class IniFile;
 
+// Why the settings file could not be read or saved, and which file it was: what the user is told
+// once, so that no setting is lost without a word.
+struct SettingsProblem
+{
+    enum class Stage { Read, Save };
+
+    Stage stage = Stage::Save;
+    QString path;
+    QString reason;
+
+    QString message() const;
+};
+
 // The program's settings file: read once at start-up, written at close. Keys it does not own
 // are left as they are.
 class AppSettings
@@ -36,15 +49,17 @@ public:
     AppSettings(const QString &programDir, const QString &defaultComPort);
     AppSettings(SettingsLocation location, const QString &defaultComPort);
 
-    // A missing, unreadable or malformed file, and every missing key, yield the defaults.
+    // A missing, unreadable, oversized or malformed file, and every missing key, yield the
+    // defaults. A file that exists but could not be used is named by readProblem().
     void read();
     const Values &values() const { return m_values; }
+    const std::optional<SettingsProblem> &readProblem() const { return m_readProblem; }
 
     // initDir only when the open-file dialog chose a file, cvName only when not empty; the
-    // port always. Returns false when the file could not be written; an existing file that
-    // cannot be read is not overwritten, so its other keys are not lost.
-    bool write(const std::optional<QString> &initDir, const QString &comPort,
-               const QString &cvName);
+    // port always. Says where and why when the file could not be written; an existing file
+    // that cannot be read is not overwritten, so its other keys are not lost.
+    std::optional<SettingsProblem> write(const std::optional<QString> &initDir,
+                                         const QString &comPort, const QString &cvName);
 
     const SettingsLocation &location() const { return m_location; }
 
@@ -57,4 +72,5 @@ private:
     SettingsLocation m_location;
     QString m_defaultComPort;
     Values m_values;
+    std::optional<SettingsProblem> m_readProblem;
 };

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -93,19 +94,36 @@ IniFile IniFile::fromBytes(const QByteArray &content)
     return file;
 }
 
-std::optional<IniFile> IniFile::read(const QString &path)
+std::optional<IniFile> IniFile::read(const QString &path, QString *errorText)
 {
+    const auto fail = [errorText](const QString &reason) -> std::optional<IniFile> {
+        if (errorText)
+            *errorText = reason;
+        return std::nullopt;
+    };
+    const QString tooLarge = QStringLiteral("the file is larger than 1 MB");
     QFile file(path);
     if (!file.exists())
         return IniFile{};
+    if (file.size() > kMaxFileSize)
+        return fail(tooLarge);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return fromBytes(file.readAll());
+        return fail(file.errorString());
+    // Bounded even here: a pipe or a growing file has no size to check beforehand.
+    const QByteArray content = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (content.size() > kMaxFileSize)
+        return fail(tooLarge);
+    return fromBytes(content);
 }
 
 std::optional<qsizetype> IniFile::findSection(const QString &section) const
 {
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        // Most lines are keys; telling them apart without a copy keeps a large file quick.
+        if (!m_lines.at(i).contains('['))
+            continue;
         const IniLine line = classify(m_lines.at(i));
         if (line.kind == IniLine::Kind::Section && sameName(line.name, section))
             return i;
@@ -173,11 +191,28 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save(const QString &path, QString *errorText) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toBytes()) < 0 || !file.commit()) {
+    const auto fail = [errorText](const QString &reason) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = reason;
         return false;
-    }
+    };
+    // Root may replace any file, so the owner's write bit is what says the user meant it to stay.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.permissions().testFlag(QFileDevice::WriteOwner))
+        return fail(QStringLiteral("the file is read-only"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = toBytes();
+    const qint64 written = file.write(bytes);
+    if (written < 0)
+        return fail(file.errorString());
+    // A full disk shows as a short write without an error, or, for a buffered write, as a failed
+    // flush that the commit would not notice. Leaving without a commit drops the temporary file.
+    if (written != bytes.size() || !file.flush())
+        return fail(QStringLiteral("only part of the file could be written (is the disk full?)"));
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }

@@ -13,9 +13,14 @@
 class IniFile
 {
 public:
+    // Larger files are not read: a settings file that big is damage, and reading it would hold
+    // up the first window.
+    static constexpr qint64 kMaxFileSize = 1024 * 1024;
+
     static IniFile fromBytes(const QByteArray &content);
-    // A missing file reads as an empty one; nothing when the file exists but cannot be read.
-    static std::optional<IniFile> read(const QString &path);
+    // A missing file reads as an empty one; nothing when the file exists but cannot be read or
+    // is larger than kMaxFileSize.
+    static std::optional<IniFile> read(const QString &path, QString *errorText = nullptr);
 
     // The first matching key of the first matching section.
     std::optional<QString> value(const QString &section, const QString &key) const;
@@ -26,7 +31,9 @@ public:
 
     // Lines end in CR LF.
     QByteArray toBytes() const;
-    // Atomic: a failed save leaves the previous file as it was.
+    // Atomic: a failed save, a short write included, leaves the previous file as it was. A file
+    // without its owner's write permission is never replaced, not even by root; a replaced file
+    // keeps its permissions.
     bool save(const QString &path, QString *errorText = nullptr) const;
 
 private:
