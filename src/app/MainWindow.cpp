@@ -54,7 +54,7 @@ MainWindow::MainWindow(const MainWindowServices &services, AppSettings &settings
 
     m_status = std::make_unique<DeviceStatus>();
     m_link = std::make_unique<ProgrammerLink>(services.port, services.clock, services.prompts);
-    m_libraries = std::make_unique<TGrcLibraries>();
+    m_libraries = std::make_unique<GrcLibraries>();
     m_locoLog = new PageLog(tr("Decoder Log"), this);
     m_accessoryLog = new PageLog(tr("Accessory Log"), this);
     m_cvLog = new PageLog(tr("CV Log"), this);
@@ -166,7 +166,7 @@ void MainWindow::connectProgrammer()
 
 void MainWindow::loadSignalLibraries()
 {
-    const QStringList problems = LoadLibrariesBelow(*m_libraries, m_services.libraryFolders);
+    const QStringList problems = loadLibrariesBelow(*m_libraries, m_services.libraryFolders);
     for (const QString &problem : problems)
         m_services.prompts.message(problem);
     m_signalPage->reloadLists();

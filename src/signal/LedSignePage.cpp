@@ -27,7 +27,7 @@ QListWidget *labelledList(const QString &caption, const QString &objectName, QVB
 
 } // namespace
 
-LedSignePage::LedSignePage(TGrcLibraries &libraries, QWidget *parent)
+LedSignePage::LedSignePage(GrcLibraries &libraries, QWidget *parent)
     : QWidget(parent), m_libraries(libraries)
 {
     setObjectName(QStringLiteral("LedSigne"));
@@ -76,12 +76,12 @@ void LedSignePage::showFamily(int row)
     if (row < 0 || row >= m_libraries.size())
         return;
     const QSignalBlocker blockModels(m_signalModels);
-    FillItemList(m_libraries.at(row), *m_signalModels);
+    fillItemList(m_libraries.at(row), *m_signalModels);
 }
 
 void LedSignePage::chooseModel(int row)
 {
-    TGrcItem *item = grcItemOf(m_signalModels->item(row));
+    GrcItem *item = grcItemOf(m_signalModels->item(row));
     if (!item || item == m_selectedItem)
         return;
     m_selectedItem = item;

@@ -3,8 +3,8 @@
 #include <QWidget>
 
 class QListWidget;
-class TGrcItem;
-class TGrcLibraries;
+class GrcItem;
+class GrcLibraries;
 
 // The "Led Signe" page: the library lists from which signals are chosen.
 class LedSignePage : public QWidget
@@ -12,26 +12,26 @@ class LedSignePage : public QWidget
     Q_OBJECT
 
 public:
-    explicit LedSignePage(TGrcLibraries &libraries, QWidget *parent = nullptr);
+    explicit LedSignePage(GrcLibraries &libraries, QWidget *parent = nullptr);
 
     // Fills "Families" from the loaded libraries and shows the first family's models.
     void reloadLists();
 
     // The library item last chosen in "Signal Models", or none.
-    TGrcItem *selectedItem() const { return m_selectedItem; }
+    GrcItem *selectedItem() const { return m_selectedItem; }
 
     QListWidget *familiesList() const { return m_families; }
     QListWidget *signalModelsList() const { return m_signalModels; }
 
 signals:
-    void selectedItemChanged(TGrcItem *item);
+    void selectedItemChanged(GrcItem *item);
 
 private:
     void showFamily(int row);
     void chooseModel(int row);
 
-    TGrcLibraries &m_libraries;
+    GrcLibraries &m_libraries;
     QListWidget *m_families;
     QListWidget *m_signalModels;
-    TGrcItem *m_selectedItem = nullptr;
+    GrcItem *m_selectedItem = nullptr;
 };

@@ -36,8 +36,8 @@ private slots:
         writeFile(m_dir->filePath("Data/Main.dat"),
                   encode(library({blockItem("Home 2"), blockItem("Home 3"), sentinelItem()})));
         writeFile(m_dir->filePath("Data/Shunting.dat"), encode(library({blockItem("Dwarf")})));
-        m_libraries = std::make_unique<TGrcLibraries>();
-        QVERIFY(LoadLibrariesBelow(*m_libraries, {m_dir->path()}).isEmpty());
+        m_libraries = std::make_unique<GrcLibraries>();
+        QVERIFY(loadLibrariesBelow(*m_libraries, {m_dir->path()}).isEmpty());
         m_page = std::make_unique<LedSignePage>(*m_libraries);
         m_page->resize(400, 500);
         m_page->show();
@@ -134,7 +134,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TGrcLibraries> m_libraries;
+    std::unique_ptr<GrcLibraries> m_libraries;
     std::unique_ptr<LedSignePage> m_page;
 };
 
