@@ -86,7 +86,7 @@ void MainWindow::createPages()
                                [this] { return m_accessoryPage->address(); }};
     m_cvPage = new CvPage(*m_link, *m_status, *m_power, *m_poll, prompts, *m_cvLog, addresses);
     m_curvePage = new SpeedCurvePage(m_cvPage->table(), prompts);
-    m_signalPage = new LedSignePage(*m_libraries);
+    m_signalPage = new LedSignePage(*m_libraries, prompts);
     m_firmwarePage = new FirmwarePage(*m_firmwareLog);
 
     m_pages->addTab(m_locoPage, tr("Multi-function Decoder"));

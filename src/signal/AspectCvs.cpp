@@ -30,27 +30,45 @@ QList<CvGridRow> aspectRows(const SignalLayout &layout, int startCv)
     return rows;
 }
 
+namespace {
+
+CvGridRow fixedRow(int cv, int value, const QString &description)
+{
+    CvGridRow row;
+    row.cv = cv;
+    row.value = value;
+    row.description = description;
+    return row;
+}
+
+} // namespace
+
 QList<CvGridRow> controllerRows()
 {
     QList<CvGridRow> rows = {
-        {35, 0, QStringLiteral("Light on/off speed")},
-        {36, 0, QStringLiteral("Flash Perriod mult 65ms")},
-        {37, 10, QStringLiteral("Fade In")},
-        {38, 10, QStringLiteral("Fade Out")},
-        {39, 30, QStringLiteral("Programming timeout")},
-        {40, 0, QStringLiteral("Exit Programm mode")},
-        {41, 0, QStringLiteral("Demo Mode")},
-        {42, 0, QStringLiteral("Default State")},
-        {43, 0, QStringLiteral("Aspect Reset")},
-        {51, 127, QStringLiteral("Out 1Max Intensity ")},
+        fixedRow(35, 0, QStringLiteral("Light on/off speed")),
+        fixedRow(36, 0, QStringLiteral("Flash Perriod mult 65ms")),
+        fixedRow(37, 10, QStringLiteral("Fade In")),
+        fixedRow(38, 10, QStringLiteral("Fade Out")),
+        fixedRow(39, 30, QStringLiteral("Programming timeout")),
+        fixedRow(40, 0, QStringLiteral("Exit Programm mode")),
+        fixedRow(41, 0, QStringLiteral("Demo Mode")),
+        fixedRow(42, 0, QStringLiteral("Default State")),
+        fixedRow(43, 0, QStringLiteral("Aspect Reset")),
+        fixedRow(51, 127, QStringLiteral("Out 1Max Intensity ")),
     };
     for (int output = 2; output <= 8; ++output)
-        rows.append(
-            {maxIntensityCv(output), 127, QStringLiteral("Out %1 Max Intensity").arg(output)});
-    rows.append({59, 0, QStringLiteral("Default Aspect Init")});
-    rows.append({60, 0, QStringLiteral("Default Aspect Flash")});
-    rows.append({61, 0, QStringLiteral("Default Aspect Flash B")});
+        rows.append(fixedRow(maxIntensityCv(output), 127,
+                             QStringLiteral("Out %1 Max Intensity").arg(output)));
+    rows.append(fixedRow(59, 0, QStringLiteral("Default Aspect Init")));
+    rows.append(fixedRow(60, 0, QStringLiteral("Default Aspect Flash")));
+    rows.append(fixedRow(61, 0, QStringLiteral("Default Aspect Flash B")));
     return rows;
+}
+
+QString notAnIntegerMessage(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
 }
 
 void writeToCvTable(const QList<CvGridRow> &controller, const QList<CvGridRow> &aspect, int startCv,

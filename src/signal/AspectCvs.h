@@ -45,6 +45,9 @@ inline int maxIntensityCv(int output)
     return 50 + output;
 }
 
+// The toolkit's message for a number field whose text is not a whole number.
+QString notAnIntegerMessage(const QString &text);
+
 // Copies the checked controller rows and the checked aspect rows into the CV table, and clears
 // every CV of the aspect span beyond the aspect rows.
 void writeToCvTable(const QList<CvGridRow> &controller, const QList<CvGridRow> &aspect, int startCv,

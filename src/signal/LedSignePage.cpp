@@ -1,17 +1,37 @@
 #include "LedSignePage.h"
 
+#include "AspectCvPanel.h"
 #include "GrcLibraries.h"
+#include "NamedButton.h"
+#include "NumericEdit.h"
+#include "ProjectFile.h"
 #include "SignalModelDelegate.h"
 #include "SignalModelList.h"
+#include "SignalSurface.h"
+#include "UserPrompts.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kListColumnWidth = 220;
+constexpr int kListColumnWidth = 180;
+constexpr int kPanelWidth = 300;
+constexpr auto kProjectFilter = "Signal Project file (*.spj)";
 
 QListWidget *labelledList(const QString &caption, const QString &objectName, QVBoxLayout *column)
 {
@@ -25,10 +45,20 @@ QListWidget *labelledList(const QString &caption, const QString &objectName, QVB
     return list;
 }
 
+NumericEdit *numericField(UserPrompts &prompts, const QString &caption, const QString &objectName)
+{
+    auto *field = new NumericEdit(prompts);
+    field->setObjectName(objectName);
+    field->setAccessibleName(caption);
+    return field;
+}
+
 } // namespace
 
-LedSignePage::LedSignePage(GrcLibraries &libraries, QWidget *parent)
-    : QWidget(parent), m_libraries(libraries)
+LedSignePage::LedSignePage(GrcLibraries &libraries, UserPrompts &prompts, QWidget *parent)
+    : QWidget(parent), m_libraries(libraries), m_prompts(prompts),
+      m_layout({SignalSurface::kSize.width() / 2,
+                SignalSurface::kSize.height() - SignalSurface::kControllerRise})
 {
     setObjectName(QStringLiteral("LedSigne"));
     auto *column = new QVBoxLayout;
@@ -36,21 +66,164 @@ LedSignePage::LedSignePage(GrcLibraries &libraries, QWidget *parent)
     m_signalModels = labelledList(tr("Signal Models"), QStringLiteral("SignalModels"), column);
     column->setStretchFactor(m_families, 1);
     column->setStretchFactor(m_signalModels, 4);
-
     m_signalModels->setItemDelegate(new SignalModelDelegate(m_signalModels));
     m_signalModels->setUniformItemSizes(true);
     m_signalModels->setDragEnabled(true);
     m_signalModels->setDragDropMode(QAbstractItemView::DragOnly);
-
     auto *listsPanel = new QWidget;
     listsPanel->setLayout(column);
     listsPanel->setFixedWidth(kListColumnWidth);
+
+    m_surface = new SignalSurface(m_layout);
+    m_surfaceScroll = new QScrollArea;
+    m_surfaceScroll->setObjectName(QStringLiteral("ScrollBox1"));
+    m_surfaceScroll->setWidget(m_surface);
+
+    auto *centre = new QVBoxLayout;
+    centre->addWidget(makeViewPanel());
+    centre->addWidget(m_surfaceScroll, 1);
+
+    m_cvPanel = new AspectCvPanel(prompts);
+    auto *right = new QVBoxLayout;
+    right->addWidget(makeSignalPanel());
+    right->addWidget(m_cvPanel, 1);
+    auto *rightPanel = new QWidget;
+    rightPanel->setLayout(right);
+    rightPanel->setFixedWidth(kPanelWidth);
+
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(listsPanel);
-    layout->addStretch(1);
+    layout->addLayout(centre, 1);
+    layout->addWidget(rightPanel);
 
+    m_simulationTimer.setInterval(LightEngine::kTickMs);
+    connect(&m_simulationTimer, &QTimer::timeout, this, &LedSignePage::simulationTick);
     connect(m_families, &QListWidget::currentRowChanged, this, &LedSignePage::showFamily);
     connect(m_signalModels, &QListWidget::currentRowChanged, this, &LedSignePage::chooseModel);
+    connect(m_surface, &SignalSurface::signalReleased, this, &LedSignePage::showSignal);
+    connect(m_surface, &SignalSurface::dropRequested, this, &LedSignePage::addSignalAt);
+    connect(m_surface, &SignalSurface::addRequested, this, &LedSignePage::addSignalAt);
+    connect(m_surface, &SignalSurface::deleteRequested, this, &LedSignePage::deleteCurrentSignal);
+    connect(m_cvPanel, &AspectCvPanel::modified, this, [this] { m_layout.setModified(true); });
+    showNoSignal();
+}
+
+QWidget *LedSignePage::makeViewPanel()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    for (auto [caption, name, handler] :
+         {std::tuple{tr("New"), "New", &LedSignePage::newProject},
+          std::tuple{tr("Save"), "Save", &LedSignePage::saveProject},
+          std::tuple{tr("Load"), "Load", &LedSignePage::loadProject}}) {
+        auto *button = makeNamedButton(caption, QLatin1String(name), this);
+        connect(button, &QPushButton::clicked, this, handler);
+        row->addWidget(button);
+    }
+    m_toGrid = new QCheckBox(tr("ToGrid"));
+    m_toGrid->setObjectName(QStringLiteral("ToGrid"));
+    m_toGrid->setChecked(true);
+    connect(m_toGrid, &QCheckBox::toggled, this,
+            [this](bool on) { m_surface->editor().setSnapsToGrid(on); });
+    row->addWidget(m_toGrid);
+
+    m_aspectChooser = new QComboBox;
+    m_aspectChooser->setObjectName(QStringLiteral("AspectChooser"));
+    m_aspectChooser->setAccessibleName(tr("Aspect"));
+    m_aspectChooser->addItem(tr("All/Outline"));
+    for (int aspect = 1; aspect <= kMaxAspects; ++aspect)
+        m_aspectChooser->addItem(QStringLiteral("Aspect%1").arg(aspect));
+    connect(m_aspectChooser, &QComboBox::currentIndexChanged, this, &LedSignePage::chooseAspect);
+    row->addWidget(m_aspectChooser);
+
+    m_simulate = makeNamedButton(tr("Simulate"), QStringLiteral("Simulate"), this);
+    m_simulate->setCheckable(true);
+    connect(m_simulate, &QPushButton::toggled, this, &LedSignePage::setSimulating);
+    row->addWidget(m_simulate);
+    row->addStretch(1);
+    auto *panel = new QWidget;
+    panel->setLayout(row);
+    return panel;
+}
+
+QWidget *LedSignePage::makeSignalPanel()
+{
+    auto *box = new QGroupBox(tr("Signal"));
+    auto *form = new QFormLayout(box);
+
+    m_signalField = numericField(m_prompts, tr("Signal"), QStringLiteral("Signal"));
+    auto *previous = new QToolButton;
+    previous->setArrowType(Qt::DownArrow);
+    previous->setAccessibleName(tr("Previous signal"));
+    auto *next = new QToolButton;
+    next->setArrowType(Qt::UpArrow);
+    next->setAccessibleName(tr("Next signal"));
+    m_swatch = new QFrame;
+    m_swatch->setObjectName(QStringLiteral("WireColour"));
+    m_swatch->setFixedSize(20, 20);
+    m_swatch->setFrameShape(QFrame::Box);
+    m_swatch->setAutoFillBackground(true);
+    auto *signalRow = new QHBoxLayout;
+    signalRow->addWidget(m_signalField);
+    signalRow->addWidget(previous);
+    signalRow->addWidget(next);
+    signalRow->addWidget(m_swatch);
+    form->addRow(tr("Signal"), signalRow);
+    qobject_cast<QLabel *>(form->labelForField(signalRow))->setBuddy(m_signalField);
+
+    m_nameField = new QLineEdit;
+    m_nameField->setObjectName(QStringLiteral("Name"));
+    m_nameField->setReadOnly(true);
+    form->addRow(tr("Name"), m_nameField);
+    m_aspectOffsetField =
+        numericField(m_prompts, tr("Aspect Offset"), QStringLiteral("AspectOffset"));
+    form->addRow(tr("Aspect Offset"), m_aspectOffsetField);
+    m_totalAspectsField =
+        numericField(m_prompts, tr("Total Aspects"), QStringLiteral("TotalAspects"));
+    m_totalAspectsField->setReadOnly(true);
+    form->addRow(tr("Total Aspects"), m_totalAspectsField);
+    auto *rebuild = makeNamedButton(tr("Rebuild CV"), QStringLiteral("RebuildCV"), this);
+    form->addRow(rebuild);
+
+    auto *controllerBox = new QGroupBox(tr("Controller"));
+    controllerBox->setObjectName(QStringLiteral("Controller"));
+    auto *controllerRow = new QHBoxLayout(controllerBox);
+    m_eightOutputs = new QRadioButton(tr("08 Out"));
+    m_sixteenOutputs = new QRadioButton(tr("16 Out"));
+    m_eightOutputs->setChecked(true);
+    controllerRow->addWidget(m_eightOutputs);
+    controllerRow->addWidget(m_sixteenOutputs);
+    form->addRow(controllerBox);
+
+    connect(m_signalField, &QLineEdit::textEdited, this, &LedSignePage::signalFieldEdited);
+    connect(previous, &QToolButton::clicked, this, [this] { stepSignal(-1); });
+    connect(next, &QToolButton::clicked, this, [this] { stepSignal(+1); });
+    connect(m_aspectOffsetField, &QLineEdit::textEdited, this, &LedSignePage::aspectOffsetEdited);
+    connect(rebuild, &QPushButton::clicked, this, &LedSignePage::rebuildCv);
+    connect(m_eightOutputs, &QRadioButton::clicked, this, [this] { chooseController(8); });
+    connect(m_sixteenOutputs, &QRadioButton::clicked, this, [this] { chooseController(16); });
+    return box;
+}
+
+void LedSignePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The first view shows the controller, which sits at the bottom centre of the surface.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        // Queued, so the scroll area has its final size.
+        QTimer::singleShot(0, this, [this] {
+            const QPoint home = m_surface->controllerHome();
+            m_surfaceScroll->ensureVisible(home.x(), home.y(),
+                                           m_surfaceScroll->viewport()->width() / 2,
+                                           SignalSurface::kControllerRise * 2);
+        });
+    }
+}
+
+void LedSignePage::setCvTableWriter(CvTableWriter *writer)
+{
+    m_cvPanel->setCvTableWriter(writer);
 }
 
 void LedSignePage::reloadLists()
@@ -86,4 +259,250 @@ void LedSignePage::chooseModel(int row)
         return;
     m_selectedItem = item;
     emit selectedItemChanged(item);
+}
+
+void LedSignePage::addSignalAt(QPoint position)
+{
+    if (!m_selectedItem)
+        return;
+    const QString family = m_selectedItem->owner ? m_selectedItem->owner->name : QString();
+    const std::optional<int> slot = m_layout.addSignal(*m_selectedItem, family, position);
+    if (!slot) {
+        m_prompts.message(tr("All eight signal places are in use. Delete a signal first."));
+        return;
+    }
+    QCoreApplication::processEvents();
+    showSignal(*slot);
+    m_surface->update();
+}
+
+void LedSignePage::deleteCurrentSignal()
+{
+    const int slot = m_layout.currentSignal();
+    if (m_layout.signalAt(slot)) {
+        m_layout.deleteSignal(slot);
+        if (slot == m_lastShownSignal)
+            showNoSignal();
+    }
+    m_surface->update();
+}
+
+void LedSignePage::showSignal(int slot)
+{
+    const Signal *signal = m_layout.signalAt(slot);
+    if (!signal)
+        return;
+    m_lastShownSignal = slot;
+    m_signalField->setText(QString::number(slot));
+    m_aspectOffsetField->setText(QString::number(signal->aspectOffset()));
+    QPalette palette = m_swatch->palette();
+    palette.setColor(QPalette::Window, signal->wireColour());
+    m_swatch->setPalette(palette);
+    m_totalAspectsField->setText(QString::number(signal->totalAspects()));
+    m_nameField->setText(signal->itemName());
+}
+
+void LedSignePage::showNoSignal()
+{
+    m_signalField->setText(QString::number(m_lastShownSignal));
+    m_nameField->clear();
+    m_aspectOffsetField->clear();
+    m_totalAspectsField->clear();
+    QPalette palette = m_swatch->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    m_swatch->setPalette(palette);
+}
+
+void LedSignePage::signalFieldEdited(const QString &text)
+{
+    const int slot = m_signalField->value().value_or(1);
+    if (text.isEmpty())
+        return;
+    if (m_layout.signalAt(slot)) {
+        m_layout.setCurrentSignal(slot);
+        showSignal(slot);
+    } else {
+        m_signalField->setText(QString::number(m_lastShownSignal));
+    }
+}
+
+void LedSignePage::stepSignal(int direction)
+{
+    const int last = direction < 0 ? 1 : m_layout.highestSignal();
+    for (int slot = m_lastShownSignal + direction; direction < 0 ? slot >= last : slot <= last;
+         slot += direction) {
+        if (m_layout.signalAt(slot)) {
+            m_layout.setCurrentSignal(slot);
+            showSignal(slot);
+            return;
+        }
+    }
+}
+
+void LedSignePage::aspectOffsetEdited(const QString &text)
+{
+    Signal *signal = m_layout.signalAt(m_layout.currentSignal());
+    if (!signal || text.isEmpty())
+        return;
+    const std::optional<int> offset = m_aspectOffsetField->value();
+    if (!offset) {
+        m_prompts.message(AspectCvs::notAnIntegerMessage(text));
+        return;
+    }
+    signal->setAspectOffset(quint8(*offset & 0xFF));
+}
+
+void LedSignePage::rebuildCv()
+{
+    m_layout.setModified(true);
+    for (const QString &message : m_layout.unwiredPadMessages())
+        m_prompts.message(message);
+    m_layout.buildAspectRows();
+    const std::optional<int> startCv = m_cvPanel->readStartCv(m_startCv);
+    if (!startCv)
+        return;
+    m_startCv = *startCv;
+    m_cvPanel->showAspectRows(AspectCvs::aspectRows(m_layout, m_startCv));
+}
+
+void LedSignePage::chooseController(int outputs)
+{
+    if (m_layout.controller().outputs() == outputs)
+        return;
+    if (!m_layout.recreateController(m_surface->controllerHome(), outputs)) {
+        m_prompts.message(tr("To change Controller type, First Delete all Signals"));
+        (m_layout.controller().outputs() == 16 ? m_sixteenOutputs : m_eightOutputs)
+            ->setChecked(true);
+        return;
+    }
+    m_surface->update();
+}
+
+void LedSignePage::chooseAspect(int index)
+{
+    const int rows = m_cvPanel->aspectRowCount();
+    if (rows > 0) {
+        m_surface->setSelectedAspect(index);
+        if (index >= 1 && index <= rows / 4) {
+            const int first = 4 * (index - 1);
+            const bool running = m_simulationTimer.isActive();
+            m_simulationTimer.stop();
+            m_engine.applyAspect(quint8(m_cvPanel->aspectValue(first)),
+                                 quint8(m_cvPanel->aspectValue(first + 1)),
+                                 quint8(m_cvPanel->aspectValue(first + 2)));
+            if (running)
+                m_simulationTimer.start();
+        }
+    }
+    m_surface->update();
+}
+
+void LedSignePage::setSimulating(bool on)
+{
+    if (!on) {
+        m_surface->setSimulating(false);
+        m_simulationTimer.stop();
+        m_surface->update();
+        return;
+    }
+    m_engine.start(m_cvPanel->maxIntensityValues());
+    const int rows = m_cvPanel->aspectRowCount();
+    for (int slot = 1; slot <= SignalLayout::kSlots; ++slot) {
+        const Signal *signal = m_layout.signalAt(slot);
+        if (!signal)
+            continue;
+        const int first = 4 * signal->aspectOffset();
+        if (rows > first + 2)
+            m_engine.applyAspect(quint8(m_cvPanel->aspectValue(first)),
+                                 quint8(m_cvPanel->aspectValue(first + 1)),
+                                 quint8(m_cvPanel->aspectValue(first + 2)));
+    }
+    {
+        const QSignalBlocker block(m_aspectChooser);
+        m_aspectChooser->setCurrentIndex(1);
+    }
+    m_surface->setSelectedAspect(1);
+    m_surface->setSimulating(true);
+    m_simulationTimer.start();
+    simulationTick();
+    QCoreApplication::processEvents();
+}
+
+void LedSignePage::simulationTick()
+{
+    if (!m_surface->isSimulating() || m_aspectChooser->currentIndex() < 1)
+        return;
+    m_engine.tick();
+    m_layout.applyLightColours(m_engine);
+    m_surface->update();
+}
+
+bool LedSignePage::mayDiscardChanges()
+{
+    return !m_layout.isModified() || m_prompts.askYesNo(tr("Continue Without Saving"));
+}
+
+void LedSignePage::newProject()
+{
+    if (!mayDiscardChanges())
+        return;
+    m_layout.clear();
+    showNoSignal();
+    rebuildCv();
+    m_surface->update();
+}
+
+void LedSignePage::saveProject()
+{
+    const QString name =
+        m_prompts.saveFileName(QLatin1String(kProjectFilter), QStringLiteral("spj"));
+    if (name.isEmpty())
+        return;
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(ProjectFile::encode(ProjectFile::contentsOf(m_layout))) < 0 || !file.commit()) {
+        m_prompts.message(tr("The signal project could not be saved."), file.errorString());
+        return;
+    }
+    m_layout.setModified(false);
+}
+
+void LedSignePage::loadProject()
+{
+    // Asked before anything changes; a file that cannot be read leaves the project as it is.
+    if (!mayDiscardChanges())
+        return;
+    QCoreApplication::processEvents();
+    const QString name = m_prompts.openFileName(QLatin1String(kProjectFilter), {});
+    if (name.isEmpty())
+        return;
+    QFile file(name);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const auto decoded = ProjectFile::decode(file.readAll());
+    if (const auto *error = std::get_if<ProjectFile::ReadError>(&decoded)) {
+        if (error->wrongType)
+            m_prompts.message(QStringLiteral("Incorrect file type!!!"));
+        else
+            m_prompts.message(tr("The signal project could not be loaded: %1.").arg(error->reason));
+        return;
+    }
+    if (m_surface->isSimulating())
+        m_simulate->setChecked(false);
+    const ProjectContents &contents = std::get<ProjectContents>(decoded);
+    for (const QString &message : ProjectFile::apply(contents, m_libraries, m_layout))
+        m_prompts.message(message);
+    {
+        const QSignalBlocker block8(m_eightOutputs);
+        const QSignalBlocker block16(m_sixteenOutputs);
+        (m_layout.controller().outputs() == 16 ? m_sixteenOutputs : m_eightOutputs)
+            ->setChecked(true);
+    }
+    m_cvPanel->showAspectRows({});
+    m_layout.setModified(true);
+    if (m_layout.signalAt(m_layout.currentSignal()))
+        showSignal(m_layout.currentSignal());
+    else
+        showNoSignal();
+    m_surface->update();
 }

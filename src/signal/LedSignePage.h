@@ -1,18 +1,38 @@
 #pragma once
 
+#include "LightEngine.h"
+#include "SignalLayout.h"
+
+#include <QTimer>
 #include <QWidget>
 
-class QListWidget;
+class AspectCvPanel;
+class CvTableWriter;
 class GrcItem;
 class GrcLibraries;
+class NumericEdit;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class SignalSurface;
+class UserPrompts;
 
-// The "Led Signe" page: the library lists from which signals are chosen.
+// The "Led Signe" page: the library lists, the surface with the signals and the controller, the
+// signal panel, simulation, project files and the aspect CV grids.
 class LedSignePage : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit LedSignePage(GrcLibraries &libraries, QWidget *parent = nullptr);
+    LedSignePage(GrcLibraries &libraries, UserPrompts &prompts, QWidget *parent = nullptr);
+
+    // The CV table "Write to CV" fills (the CV page's); without one "Write to CV" does nothing.
+    void setCvTableWriter(CvTableWriter *writer);
 
     // Fills "Families" from the loaded libraries and shows the first family's models.
     void reloadLists();
@@ -20,18 +40,66 @@ public:
     // The library item last chosen in "Signal Models", or none.
     GrcItem *selectedItem() const { return m_selectedItem; }
 
+    // Places the chosen model at a surface position; refuses a ninth signal with a message.
+    void addSignalAt(QPoint position);
+    void deleteCurrentSignal();
+    void showSignal(int slot);
+    void rebuildCv();
+    void newProject();
+    void saveProject();
+    void loadProject();
+    // One step of the light simulation (the 16 ms timer calls it).
+    void simulationTick();
+
+    SignalLayout &layout() { return m_layout; }
+    const LightEngine &lightEngine() const { return m_engine; }
     QListWidget *familiesList() const { return m_families; }
     QListWidget *signalModelsList() const { return m_signalModels; }
+    SignalSurface *surface() const { return m_surface; }
+    AspectCvPanel *cvPanel() const { return m_cvPanel; }
 
 signals:
     void selectedItemChanged(GrcItem *item);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    QWidget *makeSignalPanel();
+    QWidget *makeViewPanel();
     void showFamily(int row);
     void chooseModel(int row);
+    void signalFieldEdited(const QString &text);
+    void stepSignal(int direction);
+    void aspectOffsetEdited(const QString &text);
+    void chooseController(int outputs);
+    void chooseAspect(int index);
+    void setSimulating(bool on);
+    bool mayDiscardChanges();
+    void showNoSignal();
 
     GrcLibraries &m_libraries;
+    UserPrompts &m_prompts;
+    SignalLayout m_layout;
+    LightEngine m_engine;
+    QTimer m_simulationTimer;
     QListWidget *m_families;
     QListWidget *m_signalModels;
+    SignalSurface *m_surface;
+    QScrollArea *m_surfaceScroll;
+    AspectCvPanel *m_cvPanel;
+    NumericEdit *m_signalField;
+    QFrame *m_swatch;
+    QLineEdit *m_nameField;
+    NumericEdit *m_aspectOffsetField;
+    NumericEdit *m_totalAspectsField;
+    QRadioButton *m_eightOutputs;
+    QRadioButton *m_sixteenOutputs;
+    QCheckBox *m_toGrid;
+    QComboBox *m_aspectChooser;
+    QPushButton *m_simulate;
     GrcItem *m_selectedItem = nullptr;
+    int m_lastShownSignal = 1;
+    int m_startCv = 129;
+    bool m_shownOnce = false;
 };

@@ -36,7 +36,7 @@ GrcDescPath cvPath(int number, int value)
 } // namespace
 
 GrcDescItem signalItem(const QString &name, const std::vector<GrcDescColour> &lampColours,
-                       const std::vector<AspectBytes> &aspects)
+                       const std::vector<AspectBytes> &aspects, double padRowY)
 {
     GrcDescItem item;
     item.name = name;
@@ -49,7 +49,7 @@ GrcDescItem signalItem(const QString &name, const std::vector<GrcDescColour> &la
     item.paths.push_back(rectPath(-2, 2, 4, 2, {255, 255, 255}, QStringLiteral("Text")));
     if (!lampColours.empty()) {
         for (std::size_t i = 0; i <= lampColours.size(); ++i)
-            item.paths.push_back(rectPath(-10 + 5 * double(i), -4, 3, 3, {128, 128, 128},
+            item.paths.push_back(rectPath(-10 + 5 * double(i), padRowY, 3, 3, {128, 128, 128},
                                           QStringLiteral("Pad"), double(i)));
     }
     for (std::size_t a = 0; a < aspects.size(); ++a) {
@@ -65,7 +65,8 @@ Libraries::Libraries()
     const auto main = GrcFixtures::library(
         {signalItem("Three", {red, green, orange}, {{7, 1, 0, 0}, {7, 2, 0, 0}, {7, 4, 4, 0}}),
          signalItem("Two", {red, green}, {{3, 1, 0, 0}, {3, 2, 0, 0}}),
-         signalItem("Bare", {}, {{1, 1, 0, 0}})});
+         signalItem("Bare", {}, {{1, 1, 0, 0}}),
+         signalItem("Inner", {red, green}, {{3, 1, 0, 0}, {3, 2, 0, 0}}, 20)});
     GrcFixtures::writeFile(dir.filePath("Data/Main.dat"), GrcFixtures::encode(main));
     if (!loadLibrariesBelow(libraries, {dir.path()}).isEmpty())
         throw std::runtime_error("fixture library not loaded");
