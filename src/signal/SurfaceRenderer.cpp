@@ -28,14 +28,15 @@ QRect toQRect(const PixelRect &rect)
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
 }
 
+// One-pixel lines as filled rectangles: the same pixels, a fraction of the raster engine's cost of
+// drawing hundreds of long lines.
 void paintGrid(QPainter &painter, QSize size)
 {
-    painter.setPen(QPen(kGridColour, 0));
     const int step = SignalGeometry::kGridStep;
     for (int x = 0; x < size.width(); x += step)
-        painter.drawLine(x, 0, x, size.height());
+        painter.fillRect(x, 0, 1, size.height(), kGridColour);
     for (int y = 0; y < size.height(); y += step)
-        painter.drawLine(0, y, size.width(), y);
+        painter.fillRect(0, y, size.width(), 1, kGridColour);
 }
 
 void paintSignal(QPainter &painter, const Signal &signal, const SurfaceView &view)
