@@ -236,6 +236,23 @@ private slots:
                               "Signal 4Pad 2 not connected to Controller!!!"}));
     }
 
+    void sixteenOutputsTakeLampsBeyondTheFirstEight()
+    {
+        const Libraries fixture;
+        SignalLayout layout(kControllerCentre);
+        QVERIFY(layout.recreateController(kControllerCentre, 16));
+        for (int i = 0; i < 3; ++i)
+            layout.addSignal(fixture.item("Three"), "Main", {70 * i, 140});
+        // One wire per lamp: the ninth lamp takes output 9, nothing else goes past it.
+        QCOMPARE(layout.outputWiring(9), (WireEntry{3, 3, 9}));
+        QCOMPARE(layout.signalAt(3)->pad(3).connectedOutput, 9);
+        QCOMPARE(layout.signalAt(1)->pad(1).connectedOutput, 1);
+        QVERIFY(!layout.outputWiring(10).isWired());
+        QVERIFY(layout.unwiredPadMessages().isEmpty());
+        // Output 9 has no bit in the one-byte masks.
+        QCOMPARE(layout.mapMask(3, 0x07), quint8(0x40 | 0x80));
+    }
+
     void deletedSlotIsReusedAndANinthSignalRefused()
     {
         const Libraries fixture;

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QtEndian>
 
 using namespace SignalFixtures;
 
@@ -398,6 +399,40 @@ private slots:
         grab("loaded");
     }
 
+    void newThenSaveWritesAnEmptyProject()
+    {
+        place("Three", {140, 280});
+        QTemporaryDir dir;
+        const QString file = dir.filePath("empty.spj");
+        m_prompts->answers = {true};
+        m_page->newProject();
+        m_prompts->fileAnswers = {file};
+        m_page->saveProject();
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QByteArray expected("\x03SPJ\x01\x00\x00\x00\x08\x00\x00\x00", 12);
+        for (int value : {controller().left(), controller().top()}) {
+            QByteArray raw(4, '\0');
+            qToLittleEndian(qint32(value), raw.data());
+            expected += raw;
+        }
+        expected += QByteArray((8 + 72) * 4, '\0');
+        QCOMPARE(written.readAll(), expected);
+        QCOMPARE(m_prompts->fileFilters, QStringList{"Signal Project file (*.spj)"});
+    }
+
+    void aWireMovesFromOneSignalToAnother()
+    {
+        place("Three", {140, 280});
+        place("Two", {420, 280});
+        drag(layout().signalAt(2)->padCentre(2), {700, 70});
+        drag(layout().signalAt(1)->padCentre(1), layout().signalAt(2)->padCentre(2));
+        QCOMPARE(layout().outputWiring(1), (WireEntry{2, 2, 1}));
+        QCOMPARE(layout().signalAt(2)->pad(2).connectedOutput, 1);
+        QCOMPARE(layout().signalAt(1)->pad(1).connectedOutput, 0);
+        QVERIFY(!layout().outputWiring(5).isWired());
+    }
+
     void newAskedNoKeepsTheProject()
     {
         place("Three", {140, 280});
@@ -459,6 +494,16 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("3"));
         next->click();
         QCOMPARE(field->text(), QStringLiteral("3"));
+        QToolButton *previous = nullptr;
+        for (QToolButton *button : buttons)
+            if (button->accessibleName() == "Previous signal")
+                previous = button;
+        QVERIFY(previous);
+        previous->click();
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        QCOMPARE(layout().currentSignal(), 1);
+        previous->click();
+        QCOMPARE(field->text(), QStringLiteral("1"));
     }
 
 private:
