@@ -3,10 +3,10 @@
 #include "AspectCvPanel.h"
 #include "GrcLibraries.h"
 #include "NamedButton.h"
-#include "NumericEdit.h"
 #include "ProjectFile.h"
 #include "SignalModelDelegate.h"
 #include "SignalModelList.h"
+#include "SignalPanel.h"
 #include "SignalSurface.h"
 #include "UserPrompts.h"
 
@@ -15,16 +15,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QSaveFile>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,14 +38,6 @@ QListWidget *labelledList(const QString &caption, const QString &objectName, QVB
     column->addWidget(label);
     column->addWidget(list);
     return list;
-}
-
-NumericEdit *numericField(UserPrompts &prompts, const QString &caption, const QString &objectName)
-{
-    auto *field = new NumericEdit(prompts);
-    field->setObjectName(objectName);
-    field->setAccessibleName(caption);
-    return field;
 }
 
 } // namespace
@@ -85,7 +72,8 @@ LedSignePage::LedSignePage(GrcLibraries &libraries, UserPrompts &prompts, QWidge
 
     m_cvPanel = new AspectCvPanel(prompts);
     auto *right = new QVBoxLayout;
-    right->addWidget(makeSignalPanel());
+    m_signalPanel = new SignalPanel(m_layout, prompts);
+    right->addWidget(m_signalPanel);
     right->addWidget(m_cvPanel, 1);
     auto *rightPanel = new QWidget;
     rightPanel->setLayout(right);
@@ -105,7 +93,9 @@ LedSignePage::LedSignePage(GrcLibraries &libraries, UserPrompts &prompts, QWidge
     connect(m_surface, &SignalSurface::addRequested, this, &LedSignePage::addSignalAt);
     connect(m_surface, &SignalSurface::deleteRequested, this, &LedSignePage::deleteCurrentSignal);
     connect(m_cvPanel, &AspectCvPanel::modified, this, [this] { m_layout.setModified(true); });
-    showNoSignal();
+    connect(m_signalPanel, &SignalPanel::rebuildRequested, this, &LedSignePage::rebuildCv);
+    connect(m_signalPanel, &SignalPanel::controllerRequested, this,
+            &LedSignePage::chooseController);
 }
 
 QWidget *LedSignePage::makeViewPanel()
@@ -144,65 +134,6 @@ QWidget *LedSignePage::makeViewPanel()
     auto *panel = new QWidget;
     panel->setLayout(row);
     return panel;
-}
-
-QWidget *LedSignePage::makeSignalPanel()
-{
-    auto *box = new QGroupBox(tr("Signal"));
-    auto *form = new QFormLayout(box);
-
-    m_signalField = numericField(m_prompts, tr("Signal"), QStringLiteral("Signal"));
-    auto *previous = new QToolButton;
-    previous->setArrowType(Qt::DownArrow);
-    previous->setAccessibleName(tr("Previous signal"));
-    auto *next = new QToolButton;
-    next->setArrowType(Qt::UpArrow);
-    next->setAccessibleName(tr("Next signal"));
-    m_swatch = new QFrame;
-    m_swatch->setObjectName(QStringLiteral("WireColour"));
-    m_swatch->setFixedSize(20, 20);
-    m_swatch->setFrameShape(QFrame::Box);
-    m_swatch->setAutoFillBackground(true);
-    auto *signalRow = new QHBoxLayout;
-    signalRow->addWidget(m_signalField);
-    signalRow->addWidget(previous);
-    signalRow->addWidget(next);
-    signalRow->addWidget(m_swatch);
-    form->addRow(tr("Signal"), signalRow);
-    qobject_cast<QLabel *>(form->labelForField(signalRow))->setBuddy(m_signalField);
-
-    m_nameField = new QLineEdit;
-    m_nameField->setObjectName(QStringLiteral("Name"));
-    m_nameField->setReadOnly(true);
-    form->addRow(tr("Name"), m_nameField);
-    m_aspectOffsetField =
-        numericField(m_prompts, tr("Aspect Offset"), QStringLiteral("AspectOffset"));
-    form->addRow(tr("Aspect Offset"), m_aspectOffsetField);
-    m_totalAspectsField =
-        numericField(m_prompts, tr("Total Aspects"), QStringLiteral("TotalAspects"));
-    m_totalAspectsField->setReadOnly(true);
-    form->addRow(tr("Total Aspects"), m_totalAspectsField);
-    auto *rebuild = makeNamedButton(tr("Rebuild CV"), QStringLiteral("RebuildCV"), this);
-    form->addRow(rebuild);
-
-    auto *controllerBox = new QGroupBox(tr("Controller"));
-    controllerBox->setObjectName(QStringLiteral("Controller"));
-    auto *controllerRow = new QHBoxLayout(controllerBox);
-    m_eightOutputs = new QRadioButton(tr("08 Out"));
-    m_sixteenOutputs = new QRadioButton(tr("16 Out"));
-    m_eightOutputs->setChecked(true);
-    controllerRow->addWidget(m_eightOutputs);
-    controllerRow->addWidget(m_sixteenOutputs);
-    form->addRow(controllerBox);
-
-    connect(m_signalField, &QLineEdit::textEdited, this, &LedSignePage::signalFieldEdited);
-    connect(previous, &QToolButton::clicked, this, [this] { stepSignal(-1); });
-    connect(next, &QToolButton::clicked, this, [this] { stepSignal(+1); });
-    connect(m_aspectOffsetField, &QLineEdit::textEdited, this, &LedSignePage::aspectOffsetEdited);
-    connect(rebuild, &QPushButton::clicked, this, &LedSignePage::rebuildCv);
-    connect(m_eightOutputs, &QRadioButton::clicked, this, [this] { chooseController(8); });
-    connect(m_sixteenOutputs, &QRadioButton::clicked, this, [this] { chooseController(16); });
-    return box;
 }
 
 void LedSignePage::showEvent(QShowEvent *event)
@@ -281,75 +212,15 @@ void LedSignePage::deleteCurrentSignal()
     const int slot = m_layout.currentSignal();
     if (m_layout.signalAt(slot)) {
         m_layout.deleteSignal(slot);
-        if (slot == m_lastShownSignal)
-            showNoSignal();
+        if (slot == m_signalPanel->lastShownSignal())
+            m_signalPanel->showNoSignal();
     }
     m_surface->update();
 }
 
 void LedSignePage::showSignal(int slot)
 {
-    const Signal *signal = m_layout.signalAt(slot);
-    if (!signal)
-        return;
-    m_lastShownSignal = slot;
-    m_signalField->setText(QString::number(slot));
-    m_aspectOffsetField->setText(QString::number(signal->aspectOffset()));
-    QPalette palette = m_swatch->palette();
-    palette.setColor(QPalette::Window, signal->wireColour());
-    m_swatch->setPalette(palette);
-    m_totalAspectsField->setText(QString::number(signal->totalAspects()));
-    m_nameField->setText(signal->itemName());
-}
-
-void LedSignePage::showNoSignal()
-{
-    m_signalField->setText(QString::number(m_lastShownSignal));
-    m_nameField->clear();
-    m_aspectOffsetField->clear();
-    m_totalAspectsField->clear();
-    QPalette palette = m_swatch->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
-    m_swatch->setPalette(palette);
-}
-
-void LedSignePage::signalFieldEdited(const QString &text)
-{
-    const int slot = m_signalField->value().value_or(1);
-    if (text.isEmpty())
-        return;
-    if (m_layout.signalAt(slot)) {
-        m_layout.setCurrentSignal(slot);
-        showSignal(slot);
-    } else {
-        m_signalField->setText(QString::number(m_lastShownSignal));
-    }
-}
-
-void LedSignePage::stepSignal(int direction)
-{
-    const int last = direction < 0 ? 1 : m_layout.highestSignal();
-    for (int slot = m_lastShownSignal + direction; direction < 0 ? slot >= last : slot <= last;
-         slot += direction) {
-        if (m_layout.signalAt(slot)) {
-            m_layout.setCurrentSignal(slot);
-            showSignal(slot);
-            return;
-        }
-    }
-}
-
-void LedSignePage::aspectOffsetEdited(const QString &text)
-{
-    Signal *signal = m_layout.signalAt(m_layout.currentSignal());
-    if (!signal || text.isEmpty())
-        return;
-    const std::optional<int> offset = m_aspectOffsetField->value();
-    if (!offset) {
-        m_prompts.message(AspectCvs::notAnIntegerMessage(text));
-        return;
-    }
-    signal->setAspectOffset(quint8(*offset & 0xFF));
+    m_signalPanel->showSignal(slot);
 }
 
 void LedSignePage::rebuildCv()
@@ -371,8 +242,7 @@ void LedSignePage::chooseController(int outputs)
         return;
     if (!m_layout.recreateController(m_surface->controllerHome(), outputs)) {
         m_prompts.message(tr("To change Controller type, First Delete all Signals"));
-        (m_layout.controller().outputs() == 16 ? m_sixteenOutputs : m_eightOutputs)
-            ->setChecked(true);
+        m_signalPanel->showControllerType(m_layout.controller().outputs());
         return;
     }
     m_surface->update();
@@ -447,7 +317,7 @@ void LedSignePage::newProject()
     if (!mayDiscardChanges())
         return;
     m_layout.clear();
-    showNoSignal();
+    m_signalPanel->showNoSignal();
     rebuildCv();
     m_surface->update();
 }
@@ -492,17 +362,12 @@ void LedSignePage::loadProject()
     const ProjectContents &contents = std::get<ProjectContents>(decoded);
     for (const QString &message : ProjectFile::apply(contents, m_libraries, m_layout))
         m_prompts.message(message);
-    {
-        const QSignalBlocker block8(m_eightOutputs);
-        const QSignalBlocker block16(m_sixteenOutputs);
-        (m_layout.controller().outputs() == 16 ? m_sixteenOutputs : m_eightOutputs)
-            ->setChecked(true);
-    }
+    m_signalPanel->showControllerType(m_layout.controller().outputs());
     m_cvPanel->showAspectRows({});
     m_layout.setModified(true);
     if (m_layout.signalAt(m_layout.currentSignal()))
         showSignal(m_layout.currentSignal());
     else
-        showNoSignal();
+        m_signalPanel->showNoSignal();
     m_surface->update();
 }

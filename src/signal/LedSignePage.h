@@ -10,15 +10,12 @@ class AspectCvPanel;
 class CvTableWriter;
 class GrcItem;
 class GrcLibraries;
-class NumericEdit;
 class QCheckBox;
 class QComboBox;
-class QFrame;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 class QScrollArea;
+class SignalPanel;
 class SignalSurface;
 class UserPrompts;
 
@@ -65,18 +62,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *makeSignalPanel();
     QWidget *makeViewPanel();
     void showFamily(int row);
     void chooseModel(int row);
-    void signalFieldEdited(const QString &text);
-    void stepSignal(int direction);
-    void aspectOffsetEdited(const QString &text);
     void chooseController(int outputs);
     void chooseAspect(int index);
     void setSimulating(bool on);
     bool mayDiscardChanges();
-    void showNoSignal();
 
     GrcLibraries &m_libraries;
     UserPrompts &m_prompts;
@@ -88,18 +80,11 @@ private:
     SignalSurface *m_surface;
     QScrollArea *m_surfaceScroll;
     AspectCvPanel *m_cvPanel;
-    NumericEdit *m_signalField;
-    QFrame *m_swatch;
-    QLineEdit *m_nameField;
-    NumericEdit *m_aspectOffsetField;
-    NumericEdit *m_totalAspectsField;
-    QRadioButton *m_eightOutputs;
-    QRadioButton *m_sixteenOutputs;
+    SignalPanel *m_signalPanel;
     QCheckBox *m_toGrid;
     QComboBox *m_aspectChooser;
     QPushButton *m_simulate;
     GrcItem *m_selectedItem = nullptr;
-    int m_lastShownSignal = 1;
     int m_startCv = 129;
     bool m_shownOnce = false;
 };
