@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -431,6 +432,23 @@ private slots:
         QCOMPARE(layout().signalAt(2)->pad(2).connectedOutput, 1);
         QCOMPARE(layout().signalAt(1)->pad(1).connectedOutput, 0);
         QVERIFY(!layout().outputWiring(5).isWired());
+    }
+
+    void aFailedSaveSaysSoAndKeepsTheChanges()
+    {
+        QTemporaryDir dir;
+        // A "folder" that is a file: nothing can be saved below it, whoever runs the test.
+        const QString notAFolder = dir.filePath("plain");
+        {
+            QFile plain(notAFolder);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        }
+        place("Three", {140, 280});
+        m_prompts->fileAnswers = {notAFolder + "/bench.spj"};
+        m_page->saveProject();
+        QCOMPARE(m_prompts->messages, QStringList{"The signal project could not be saved."});
+        QVERIFY(layout().isModified());
+        QCOMPARE(QFileInfo(notAFolder).size(), 0);
     }
 
     void newAskedNoKeepsTheProject()
