@@ -66,10 +66,10 @@ int main(int argc, char *argv[])
 
     double bestMs = 1e300;
     for (int run = 0; run < kLoadRuns; ++run) {
-        TGrcLibraries libraries;
+        GrcLibraries libraries;
         QElapsedTimer clock;
         clock.start();
-        if (!libraries.LoadAll(files).isEmpty())
+        if (!libraries.loadAll(files).isEmpty())
             qFatal("benchmark files did not load");
         bestMs = std::min(bestMs, double(clock.nsecsElapsed()) / 1e6);
     }
@@ -78,18 +78,18 @@ int main(int argc, char *argv[])
         << " MB in " << bestMs << " ms (best of " << kLoadRuns << "): " << megabytes / bestMs * 1000
         << " MB/s\n";
 
-    TGrcLibrary library;
-    if (library.LoadFromBytes(bytes))
+    GrcLibrary library;
+    if (library.loadFromBytes(bytes))
         qFatal("benchmark file did not load");
-    const TGrcItem &signal = library.at(2);
+    const GrcItem &signal = library.at(2);
     QImage canvas(200, 320, QImage::Format_ARGB32);
     canvas.fill(Qt::white);
-    out << "draw one signal (" << signal.Name << ", zoom 1): "
-        << microsecondsPerRun(kDrawRuns, [&] { DrawItem(signal, canvas, 100, 1.0, 300); })
+    out << "draw one signal (" << signal.name << ", zoom 1): "
+        << microsecondsPerRun(kDrawRuns, [&] { drawItem(signal, canvas, 100, 1.0, 300); })
         << " us\n";
     out << "draw one 25 x 50 preview: " << microsecondsPerRun(kDrawRuns, [&] {
-        QImage preview = CreatePreviewBitmap(25, 50);
-        DrawPreview(signal.Paths, preview);
+        QImage preview = createPreviewBitmap(25, 50);
+        drawPreview(signal.paths, preview);
     }) << " us\n";
     return 0;
 }

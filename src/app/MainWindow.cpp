@@ -54,7 +54,7 @@ MainWindow::MainWindow(const MainWindowServices &services, AppSettings &settings
 
     m_status = std::make_unique<DeviceStatus>();
     m_link = std::make_unique<ProgrammerLink>(services.port, services.clock, services.prompts);
-    m_libraries = std::make_unique<TGrcLibraries>();
+    m_libraries = std::make_unique<GrcLibraries>();
     m_locoLog = new PageLog(tr("Decoder Log"), this);
     m_accessoryLog = new PageLog(tr("Accessory Log"), this);
     m_cvLog = new PageLog(tr("CV Log"), this);
@@ -86,7 +86,7 @@ void MainWindow::createPages()
                                [this] { return m_accessoryPage->address(); }};
     m_cvPage = new CvPage(*m_link, *m_status, *m_power, *m_poll, prompts, *m_cvLog, addresses);
     m_curvePage = new SpeedCurvePage(m_cvPage->table(), prompts);
-    m_signalPage = new LedSignePage(*m_libraries);
+    m_signalPage = new LedSignePage(*m_libraries, prompts);
     m_firmwarePage = new FirmwarePage(*m_firmwareLog);
 
     m_pages->addTab(m_locoPage, tr("Multi-function Decoder"));
@@ -166,7 +166,7 @@ void MainWindow::connectProgrammer()
 
 void MainWindow::loadSignalLibraries()
 {
-    const QStringList problems = LoadLibrariesBelow(*m_libraries, m_services.libraryFolders);
+    const QStringList problems = loadLibrariesBelow(*m_libraries, m_services.libraryFolders);
     for (const QString &problem : problems)
         m_services.prompts.message(problem);
     m_signalPage->reloadLists();

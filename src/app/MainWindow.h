@@ -19,7 +19,7 @@ class QTabWidget;
 class SerialPort;
 class SpeedCurvePage;
 class StatusPoll;
-class TGrcLibraries;
+class GrcLibraries;
 class TrackPower;
 class UserPrompts;
 
@@ -84,7 +84,7 @@ private:
 
     std::unique_ptr<DeviceStatus> m_status;
     std::unique_ptr<ProgrammerLink> m_link;
-    std::unique_ptr<TGrcLibraries> m_libraries;
+    std::unique_ptr<GrcLibraries> m_libraries;
     PageLog *m_locoLog = nullptr;
     PageLog *m_accessoryLog = nullptr;
     PageLog *m_cvLog = nullptr;

@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     PortSelector serialPort(clock);
     DialogPrompts prompts;
     const MainWindowServices services{
-        serialPort, clock, prompts, programDir, DefaultLibraryFolders(), options.value(port)};
+        serialPort, clock, prompts, programDir, defaultLibraryFolders(), options.value(port)};
     MainWindow window(services, settings);
     prompts.setParent(&window);
     if (options.isSet(showSignalPage))

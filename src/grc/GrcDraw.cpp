@@ -31,29 +31,29 @@ QPainterPath closedFigurePath(const GrcFigure &figure, const Placement &place)
 {
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
-    path.moveTo(place.map(figure.StartX, figure.StartY));
-    for (const GrcSegment &segment : figure.Segments)
-        path.lineTo(place.map(segment.EndX, segment.EndY));
+    path.moveTo(place.map(figure.startX, figure.startY));
+    for (const GrcSegment &segment : figure.segments)
+        path.lineTo(place.map(segment.endX, segment.endY));
     path.closeSubpath();
     return path;
 }
 
-void drawPath(const TGrcPath &grcPath, QPainter &painter, const Placement &place,
+void drawPath(const GrcPath &grcPath, QPainter &painter, const Placement &place,
               const std::optional<QColor> &fillOverride)
 {
     std::optional<QPen> pen;
-    if (grcPath.HasOutline == 1) {
-        const double width = std::max(0.0, devicePixel(grcPath.OutlineWidth * place.factor));
-        pen = QPen(grcToQColor(grcPath.OutlineColour), width, Qt::SolidLine, Qt::RoundCap,
+    if (grcPath.hasOutline == 1) {
+        const double width = std::max(0.0, devicePixel(grcPath.outlineWidth * place.factor));
+        pen = QPen(grcToQColor(grcPath.outlineColour), width, Qt::SolidLine, Qt::RoundCap,
                    Qt::RoundJoin);
     }
     std::optional<QBrush> brush;
-    if (grcPath.HasFill == 1)
-        brush = QBrush(fillOverride.value_or(grcToQColor(grcPath.FillColour)));
+    if (grcPath.hasFill == 1)
+        brush = QBrush(fillOverride.value_or(grcToQColor(grcPath.fillColour)));
 
-    for (const GrcFigure &figure : grcPath.Figures) {
+    for (const GrcFigure &figure : grcPath.figures) {
         // A figure without lines is an empty figure: nothing to fill or outline.
-        if (figure.Segments.empty())
+        if (figure.segments.empty())
             continue;
         const QPainterPath path = closedFigurePath(figure, place);
         if (brush && figure.isClosed())
@@ -63,7 +63,7 @@ void drawPath(const TGrcPath &grcPath, QPainter &painter, const Placement &place
     }
 }
 
-void drawPathList(const TGrcPathList &paths, QPainter &painter, int x, double zoom, int y,
+void drawPathList(const GrcPathList &paths, QPainter &painter, int x, double zoom, int y,
                   const std::optional<QColor> &fillOverride)
 {
     const Placement place{x, y, GrcGeometry::drawFactor(zoom), paths.originX(), paths.originY()};
@@ -76,37 +76,37 @@ void drawPathList(const TGrcPathList &paths, QPainter &painter, int x, double zo
 
 } // namespace
 
-void DrawItem(const TGrcItem &item, QPainter &painter, int x, double zoom, int y)
+void drawItem(const GrcItem &item, QPainter &painter, int x, double zoom, int y)
 {
-    DrawPaths(item.Paths, painter, x, zoom, y);
+    drawPaths(item.paths, painter, x, zoom, y);
 }
 
-void DrawItem(const TGrcItem &item, QPaintDevice &canvas, int x, double zoom, int y)
+void drawItem(const GrcItem &item, QPaintDevice &canvas, int x, double zoom, int y)
 {
     QPainter painter(&canvas);
-    DrawItem(item, painter, x, zoom, y);
+    drawItem(item, painter, x, zoom, y);
 }
 
-void DrawPaths(const TGrcPathList &paths, QPainter &painter, int x, double zoom, int y)
+void drawPaths(const GrcPathList &paths, QPainter &painter, int x, double zoom, int y)
 {
     drawPathList(paths, painter, x, zoom, y, std::nullopt);
 }
 
-void DrawPaths(const TGrcPathList &paths, QPaintDevice &canvas, int x, double zoom, int y)
+void drawPaths(const GrcPathList &paths, QPaintDevice &canvas, int x, double zoom, int y)
 {
     QPainter painter(&canvas);
-    DrawPaths(paths, painter, x, zoom, y);
+    drawPaths(paths, painter, x, zoom, y);
 }
 
-void DrawPathsFilled(const TGrcPathList &paths, QPainter &painter, int x, const QColor &fill,
+void drawPathsFilled(const GrcPathList &paths, QPainter &painter, int x, const QColor &fill,
                      double zoom, int y)
 {
     drawPathList(paths, painter, x, zoom, y, fill);
 }
 
-void DrawPathsFilled(const TGrcPathList &paths, QPaintDevice &canvas, int x, const QColor &fill,
+void drawPathsFilled(const GrcPathList &paths, QPaintDevice &canvas, int x, const QColor &fill,
                      double zoom, int y)
 {
     QPainter painter(&canvas);
-    DrawPathsFilled(paths, painter, x, fill, zoom, y);
+    drawPathsFilled(paths, painter, x, fill, zoom, y);
 }

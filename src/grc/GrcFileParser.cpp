@@ -11,14 +11,14 @@ namespace {
 class Parser
 {
 public:
-    Parser(const QByteArray &bytes, const TGrcLibrary *owner) : m_reader(bytes), m_owner(owner) {}
+    Parser(const QByteArray &bytes, const GrcLibrary *owner) : m_reader(bytes), m_owner(owner) {}
 
     void readLibrary(GrcLibraryContents &contents)
     {
         readHeader(contents);
         const qint32 itemCount = m_reader.readCount("item", kMinItemBytes);
         for (qint32 i = 0; i < itemCount; ++i)
-            contents.Items.push_back(readItem());
+            contents.items.push_back(readItem());
     }
 
 private:
@@ -34,122 +34,122 @@ private:
                                          "%2 bytes")
                               .arg(storedLength)
                               .arg(m_reader.size()));
-        contents.LibraryStamp = m_reader.readStamp();
-        contents.HeaderValue = m_reader.readInt32();
+        contents.libraryStamp = m_reader.readStamp();
+        contents.headerValue = m_reader.readInt32();
     }
 
-    std::unique_ptr<TGrcItem> readItem()
+    std::unique_ptr<GrcItem> readItem()
     {
-        auto item = std::make_unique<TGrcItem>(m_owner);
-        item->Version = m_reader.readInt32();
-        if (item->Version >= kItemWithNextOffset) {
+        auto item = std::make_unique<GrcItem>(m_owner);
+        item->version = m_reader.readInt32();
+        if (item->version >= kItemWithNextOffset) {
             const qint64 next = m_reader.readNextOffset();
-            if (item->Version > kNewestItem) {
+            if (item->version > kNewestItem) {
                 m_reader.seek(next);
                 return item;
             }
         }
-        item->Stamp1 = m_reader.readStamp();
-        item->Stamp2 = m_reader.readStamp();
-        item->Name = m_reader.readWideText();
-        if (item->Version >= kItemWithExtraInfo)
-            item->ExtraInfo = m_reader.readWideText();
-        item->Info = m_reader.readWideText();
-        item->OriginX = m_reader.readDouble();
-        item->OriginY = m_reader.readDouble();
-        if (item->Version < kItemOriginInMm) {
-            item->OriginX *= kMmPerPoint;
-            item->OriginY *= kMmPerPoint;
+        item->stamp1 = m_reader.readStamp();
+        item->stamp2 = m_reader.readStamp();
+        item->name = m_reader.readWideText();
+        if (item->version >= kItemWithExtraInfo)
+            item->extraInfo = m_reader.readWideText();
+        item->info = m_reader.readWideText();
+        item->originX = m_reader.readDouble();
+        item->originY = m_reader.readDouble();
+        if (item->version < kItemOriginInMm) {
+            item->originX *= kMmPerPoint;
+            item->originY *= kMmPerPoint;
         }
-        item->ItemFlag = m_reader.readByte();
-        item->MarkerSize = m_reader.readDouble();
-        item->ItemColour = m_reader.readColour();
+        item->itemFlag = m_reader.readByte();
+        item->markerSize = m_reader.readDouble();
+        item->itemColour = m_reader.readColour();
         const qint32 pathCount = m_reader.readCount("path", kMinPathBytes);
         for (qint32 i = 0; i < pathCount; ++i)
-            item->Paths.append(readPath(*item));
+            item->paths.append(readPath(*item));
         return item;
     }
 
-    std::unique_ptr<TGrcPath> readPath(const TGrcItem &item)
+    std::unique_ptr<GrcPath> readPath(const GrcItem &item)
     {
-        auto path = std::make_unique<TGrcPath>();
+        auto path = std::make_unique<GrcPath>();
         const qint32 figureCount = m_reader.readCount("figure", kMinFigureBytes, 2);
         for (qint32 i = 0; i < figureCount; ++i)
-            path->Figures.push_back(readFigure(item));
-        path->HasFill = m_reader.readByte();
-        if (path->HasFill == 1)
-            path->FillColour = m_reader.readColour();
-        path->HasOutline = m_reader.readByte();
-        if (path->HasOutline == 1) {
-            path->OutlineColour = m_reader.readColour();
-            path->OutlineWidth = m_reader.readDouble();
-            if (item.Version < kPathWidthInMm)
-                path->OutlineWidth *= kMmPerPoint;
+            path->figures.push_back(readFigure(item));
+        path->hasFill = m_reader.readByte();
+        if (path->hasFill == 1)
+            path->fillColour = m_reader.readColour();
+        path->hasOutline = m_reader.readByte();
+        if (path->hasOutline == 1) {
+            path->outlineColour = m_reader.readColour();
+            path->outlineWidth = m_reader.readDouble();
+            if (item.version < kPathWidthInMm)
+                path->outlineWidth *= kMmPerPoint;
         }
-        if (item.Version >= kPathWithDataFlag && m_reader.readByte() == 1) {
-            path->Data = readPathData();
+        if (item.version >= kPathWithDataFlag && m_reader.readByte() == 1) {
+            path->data = readPathData();
             // A "CV" path carries only its numbers.
-            if (path->Data->Tag == QLatin1String("CV"))
-                path->Figures.clear();
+            if (path->data->tag == QLatin1String("CV"))
+                path->figures.clear();
         }
         return path;
     }
 
-    GrcFigure readFigure(const TGrcItem &item)
+    GrcFigure readFigure(const GrcItem &item)
     {
         GrcFigure figure;
         const qint32 segmentCount = m_reader.readCount("segment", kMinSegmentBytes, 17);
-        figure.Kind = m_reader.readByte();
-        figure.StartX = m_reader.readDouble() + item.OriginX;
-        figure.StartY = m_reader.readDouble() + item.OriginY;
-        figure.Segments.reserve(std::size_t(segmentCount));
+        figure.kind = m_reader.readByte();
+        figure.startX = m_reader.readDouble() + item.originX;
+        figure.startY = m_reader.readDouble() + item.originY;
+        figure.segments.reserve(std::size_t(segmentCount));
         for (qint32 i = 0; i < segmentCount; ++i) {
             GrcSegment segment;
-            segment.Kind = m_reader.readByte();
-            segment.SecondByte = m_reader.readByte();
-            segment.EndX = m_reader.readDouble() + item.OriginX;
-            segment.EndY = m_reader.readDouble() + item.OriginY;
-            if (segment.Kind > 1) {
-                segment.Control1X = m_reader.readDouble();
-                segment.Control1Y = m_reader.readDouble();
-                segment.Control2X = m_reader.readDouble();
-                segment.Control2Y = m_reader.readDouble();
+            segment.kind = m_reader.readByte();
+            segment.secondByte = m_reader.readByte();
+            segment.endX = m_reader.readDouble() + item.originX;
+            segment.endY = m_reader.readDouble() + item.originY;
+            if (segment.kind > 1) {
+                segment.control1X = m_reader.readDouble();
+                segment.control1Y = m_reader.readDouble();
+                segment.control2X = m_reader.readDouble();
+                segment.control2Y = m_reader.readDouble();
             }
-            figure.Segments.push_back(segment);
+            figure.segments.push_back(segment);
         }
         return figure;
     }
 
-    std::unique_ptr<TGrcPathData> readPathData()
+    std::unique_ptr<GrcPathData> readPathData()
     {
-        auto data = std::make_unique<TGrcPathData>();
-        data->Version = m_reader.readInt32();
-        if (data->Version >= kDataWithNumbers) {
+        auto data = std::make_unique<GrcPathData>();
+        data->version = m_reader.readInt32();
+        if (data->version >= kDataWithNumbers) {
             const qint64 next = m_reader.readNextOffset();
-            if (data->Version > kNewestData) {
+            if (data->version > kNewestData) {
                 m_reader.seek(next);
                 return data;
             }
         }
-        data->TagKind = m_reader.readInt16();
-        data->Tag = m_reader.readWideText();
-        data->TagColour = m_reader.readColour();
-        if (data->Version >= kDataWithNumbers) {
-            data->TagNumber = m_reader.readDouble();
-            data->TagValue = m_reader.readDouble();
+        data->tagKind = m_reader.readInt16();
+        data->tag = m_reader.readWideText();
+        data->tagColour = m_reader.readColour();
+        if (data->version >= kDataWithNumbers) {
+            data->tagNumber = m_reader.readDouble();
+            data->tagValue = m_reader.readDouble();
         }
-        if (data->Version == kDataWithExtra)
-            data->TagExtra = m_reader.readInt32();
+        if (data->version == kDataWithExtra)
+            data->tagExtra = m_reader.readInt32();
         return data;
     }
 
     GrcByteReader m_reader;
-    const TGrcLibrary *m_owner;
+    const GrcLibrary *m_owner;
 };
 
 } // namespace
 
-std::optional<QString> parseGrcLibrary(const QByteArray &bytes, const TGrcLibrary *owner,
+std::optional<QString> parseGrcLibrary(const QByteArray &bytes, const GrcLibrary *owner,
                                        GrcLibraryContents &contents)
 {
     GrcLibraryContents parsed;

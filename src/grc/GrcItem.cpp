@@ -13,31 +13,31 @@ QString cvNumberText(double value)
 
 } // namespace
 
-std::unique_ptr<TGrcItem> TGrcItem::Clone() const
+std::unique_ptr<GrcItem> GrcItem::clone() const
 {
-    auto copy = std::make_unique<TGrcItem>();
-    copy->Version = Version;
-    copy->Stamp1 = Stamp1;
-    copy->Stamp2 = Stamp2;
-    copy->Name = Name;
-    copy->Info = Info;
-    copy->OriginX = OriginX;
-    copy->OriginY = OriginY;
-    copy->ItemFlag = ItemFlag;
-    copy->MarkerSize = MarkerSize;
-    copy->ItemColour = ItemColour;
-    for (const auto &path : Paths)
-        copy->Paths.append(path->Clone());
+    auto copy = std::make_unique<GrcItem>();
+    copy->version = version;
+    copy->stamp1 = stamp1;
+    copy->stamp2 = stamp2;
+    copy->name = name;
+    copy->info = info;
+    copy->originX = originX;
+    copy->originY = originY;
+    copy->itemFlag = itemFlag;
+    copy->markerSize = markerSize;
+    copy->itemColour = itemColour;
+    for (const auto &path : paths)
+        copy->paths.append(path->clone());
     return copy;
 }
 
-void TGrcItem::BuildCvList()
+void GrcItem::buildCvList()
 {
     // Rebuilt rather than appended to, so building it again never duplicates lines.
-    CvList.clear();
-    for (const auto &path : Paths) {
-        if (path->Data && path->Data->Tag == QLatin1String("CV"))
-            CvList << cvNumberText(path->Data->TagNumber) + u'=' +
-                          cvNumberText(path->Data->TagValue);
+    cvList.clear();
+    for (const auto &path : paths) {
+        if (path->data && path->data->tag == QLatin1String("CV"))
+            cvList << cvNumberText(path->data->tagNumber) + u'=' +
+                          cvNumberText(path->data->tagValue);
     }
 }

@@ -9,34 +9,34 @@
 
 #include <memory>
 
-class TGrcLibrary;
+class GrcLibrary;
 
 // One signal model of a library: its drawing and the CV settings its "CV" paths carry.
-class TGrcItem
+class GrcItem
 {
 public:
-    explicit TGrcItem(const TGrcLibrary *owner = nullptr) : Owner(owner) {}
-    TGrcItem(const TGrcItem &) = delete;
-    TGrcItem &operator=(const TGrcItem &) = delete;
+    explicit GrcItem(const GrcLibrary *owner = nullptr) : owner(owner) {}
+    GrcItem(const GrcItem &) = delete;
+    GrcItem &operator=(const GrcItem &) = delete;
 
-    const TGrcLibrary *Owner; // none for a copy
-    qint32 Version = 0;
-    QDateTime Stamp1;
-    QDateTime Stamp2;
-    QString Name;
-    QString Info;
-    QString ExtraInfo;
-    double OriginX = 0; // mm
-    double OriginY = 0; // mm
-    quint8 ItemFlag = 0;
-    double MarkerSize = 0; // mm
-    GrcColour ItemColour = 0;
-    TGrcPathList Paths{this};
-    QStringList CvList;
+    const GrcLibrary *owner; // none for a copy
+    qint32 version = 0;
+    QDateTime stamp1;
+    QDateTime stamp2;
+    QString name;
+    QString info;
+    QString extraInfo;
+    double originX = 0; // mm
+    double originY = 0; // mm
+    quint8 itemFlag = 0;
+    double markerSize = 0; // mm
+    GrcColour itemColour = 0;
+    GrcPathList paths{this};
+    QStringList cvList;
 
-    // A copy without owner: ExtraInfo is left out and the CV list starts empty.
-    std::unique_ptr<TGrcItem> Clone() const;
+    // A copy without owner: extraInfo is left out and the CV list starts empty.
+    std::unique_ptr<GrcItem> clone() const;
 
-    // Rebuilds CvList: one "number=value" line per "CV" path, in path order.
-    void BuildCvList();
+    // Rebuilds cvList: one "number=value" line per "CV" path, in path order.
+    void buildCvList();
 };

@@ -6,49 +6,49 @@
 #include <QDir>
 #include <QFileInfo>
 
-QStringList TGrcLibraries::LoadAll(const QStringList &filePaths)
+QStringList GrcLibraries::loadAll(const QStringList &filePaths)
 {
     QStringList errors;
     for (const QString &path : filePaths) {
-        auto library = std::make_unique<TGrcLibrary>();
-        if (const auto error = library->LoadFromFile(path)) {
+        auto library = std::make_unique<GrcLibrary>();
+        if (const auto error = library->loadFromFile(path)) {
             const QString message = QStringLiteral("The signal library %1 was not loaded: %2.")
                                         .arg(QDir::toNativeSeparators(path), *error);
             qCWarning(lcGrc).noquote() << message;
             errors << message;
             continue;
         }
-        library->Name = GrcLibraryName(path);
+        library->name = grcLibraryName(path);
         qCDebug(lcGrc) << "loaded" << path << "with" << library->size() << "items";
         m_libraries.push_back(std::move(library));
     }
     return errors;
 }
 
-QStringList TGrcLibraries::names() const
+QStringList GrcLibraries::names() const
 {
     QStringList result;
     for (const auto &library : m_libraries)
-        result << library->Name;
+        result << library->name;
     return result;
 }
 
-TGrcLibrary *TGrcLibraries::findLibrary(const QString &name) const
+GrcLibrary *GrcLibraries::findLibrary(const QString &name) const
 {
     for (const auto &library : m_libraries) {
-        if (library->Name == name)
+        if (library->name == name)
             return library.get();
     }
     return nullptr;
 }
 
-QString GrcLibraryName(const QString &filePath)
+QString grcLibraryName(const QString &filePath)
 {
     const QString fileName = QFileInfo(filePath).fileName();
     return fileName.size() > 4 ? fileName.chopped(4) : fileName;
 }
 
-QStringList FindLibraryFiles(const QStringList &folders)
+QStringList findLibraryFiles(const QStringList &folders)
 {
     QStringList files;
     for (const QString &folder : folders) {
@@ -61,7 +61,7 @@ QStringList FindLibraryFiles(const QStringList &folders)
     return files;
 }
 
-QStringList DefaultLibraryFolders()
+QStringList defaultLibraryFolders()
 {
     QStringList folders{QCoreApplication::applicationDirPath()};
     const QString installed = QStringLiteral(ZUB_INSTALLED_DATA_DIR);
@@ -70,7 +70,7 @@ QStringList DefaultLibraryFolders()
     return folders;
 }
 
-QStringList LoadLibrariesBelow(TGrcLibraries &libraries, const QStringList &folders)
+QStringList loadLibrariesBelow(GrcLibraries &libraries, const QStringList &folders)
 {
-    return libraries.LoadAll(FindLibraryFiles(folders));
+    return libraries.loadAll(findLibraryFiles(folders));
 }

@@ -6,7 +6,7 @@
 
 #include <limits>
 
-std::optional<QString> TGrcLibrary::LoadFromFile(const QString &filePath)
+std::optional<QString> GrcLibrary::loadFromFile(const QString &filePath)
 {
     QFile file(filePath);
     if (!file.exists())
@@ -18,30 +18,30 @@ std::optional<QString> TGrcLibrary::LoadFromFile(const QString &filePath)
         return file.errorString();
     const QByteArray bytes = file.readAll();
     file.close();
-    if (const auto error = LoadFromBytes(bytes))
+    if (const auto error = loadFromBytes(bytes))
         return error;
-    FileName = filePath;
+    fileName = filePath;
     return std::nullopt;
 }
 
-std::optional<QString> TGrcLibrary::LoadFromBytes(const QByteArray &bytes)
+std::optional<QString> GrcLibrary::loadFromBytes(const QByteArray &bytes)
 {
     GrcLibraryContents contents;
     if (const auto error = parseGrcLibrary(bytes, this, contents))
         return error;
-    LibraryStamp = contents.LibraryStamp;
-    HeaderValue = contents.HeaderValue;
-    for (auto &item : contents.Items) {
-        item->BuildCvList();
+    libraryStamp = contents.libraryStamp;
+    headerValue = contents.headerValue;
+    for (auto &item : contents.items) {
+        item->buildCvList();
         m_items.push_back(std::move(item));
     }
     return std::nullopt;
 }
 
-TGrcItem *TGrcLibrary::findItem(const QString &name) const
+GrcItem *GrcLibrary::findItem(const QString &name) const
 {
     for (const auto &item : m_items) {
-        if (item->Name == name)
+        if (item->name == name)
             return item.get();
     }
     return nullptr;

@@ -1,26 +1,26 @@
 #include "GrcPath.h"
 
-std::unique_ptr<TGrcPath> TGrcPath::Clone() const
+std::unique_ptr<GrcPath> GrcPath::clone() const
 {
-    auto copy = std::make_unique<TGrcPath>();
-    copy->Figures = Figures;
-    copy->HasFill = HasFill;
-    copy->FillColour = FillColour;
-    copy->HasOutline = HasOutline;
-    copy->OutlineColour = OutlineColour;
-    copy->OutlineWidth = OutlineWidth;
-    if (Data)
-        copy->Data = Data->Clone();
+    auto copy = std::make_unique<GrcPath>();
+    copy->figures = figures;
+    copy->hasFill = hasFill;
+    copy->fillColour = fillColour;
+    copy->hasOutline = hasOutline;
+    copy->outlineColour = outlineColour;
+    copy->outlineWidth = outlineWidth;
+    if (data)
+        copy->data = data->clone();
     return copy;
 }
 
-GrcRect TGrcPath::GetBounds() const
+GrcRect GrcPath::bounds() const
 {
-    if (Figures.empty())
+    if (figures.empty())
         return {};
     if (!m_bounds) {
-        GrcRect bounds = Figures.front().bounds();
-        for (auto figure = Figures.begin() + 1; figure != Figures.end(); ++figure)
+        GrcRect bounds = figures.front().bounds();
+        for (auto figure = figures.begin() + 1; figure != figures.end(); ++figure)
             bounds = grcUnite(bounds, figure->bounds());
         m_bounds = bounds;
     }

@@ -7,29 +7,29 @@
 #include <optional>
 
 // One drawable path: its figures, fill and outline, and an optional tag record.
-class TGrcPath
+class GrcPath
 {
 public:
-    TGrcPath() = default;
-    TGrcPath(const TGrcPath &) = delete;
-    TGrcPath &operator=(const TGrcPath &) = delete;
+    GrcPath() = default;
+    GrcPath(const GrcPath &) = delete;
+    GrcPath &operator=(const GrcPath &) = delete;
 
-    GrcFigureList Figures; // empty = none
-    quint8 HasFill = 0;
-    GrcColour FillColour = 0;
-    quint8 HasOutline = 0;
-    GrcColour OutlineColour = 0;
-    double OutlineWidth = 0; // mm
-    std::unique_ptr<TGrcPathData> Data;
+    GrcFigureList figures; // empty = none
+    quint8 hasFill = 0;
+    GrcColour fillColour = 0;
+    quint8 hasOutline = 0;
+    GrcColour outlineColour = 0;
+    double outlineWidth = 0; // mm
+    std::unique_ptr<GrcPathData> data;
 
     // The tag of the path data, empty without data.
-    QString tag() const { return Data ? Data->Tag : QString(); }
+    QString tag() const { return data ? data->tag : QString(); }
 
     // Deep copy; the cached bounds are not carried over.
-    std::unique_ptr<TGrcPath> Clone() const;
+    std::unique_ptr<GrcPath> clone() const;
 
     // The zero rectangle without figures; computed once otherwise.
-    GrcRect GetBounds() const;
+    GrcRect bounds() const;
 
 private:
     mutable std::optional<GrcRect> m_bounds;

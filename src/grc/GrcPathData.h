@@ -7,16 +7,16 @@
 #include <memory>
 
 // The tag record of a path: what the path means to the signal model ("Pad", "Out3", "CV", ...).
-class TGrcPathData
+class GrcPathData
 {
 public:
-    qint32 Version = 0;
-    qint16 TagKind = 0;
-    QString Tag;
-    GrcColour TagColour = 0;
-    double TagNumber = 0;
-    double TagValue = 0;
-    qint32 TagExtra = 0;
+    qint32 version = 0;
+    qint16 tagKind = 0;
+    QString tag;
+    GrcColour tagColour = 0;
+    double tagNumber = 0;
+    double tagValue = 0;
+    qint32 tagExtra = 0;
 
-    std::unique_ptr<TGrcPathData> Clone() const { return std::make_unique<TGrcPathData>(*this); }
+    std::unique_ptr<GrcPathData> clone() const { return std::make_unique<GrcPathData>(*this); }
 };

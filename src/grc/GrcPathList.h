@@ -6,33 +6,33 @@
 #include <optional>
 #include <vector>
 
-class TGrcItem;
+class GrcItem;
 
 // The paths of an item, in drawing order. The owner item supplies the origin and marker size.
-class TGrcPathList
+class GrcPathList
 {
 public:
-    explicit TGrcPathList(const TGrcItem *owner = nullptr) : m_owner(owner) {}
-    TGrcPathList(const TGrcPathList &) = delete;
-    TGrcPathList &operator=(const TGrcPathList &) = delete;
+    explicit GrcPathList(const GrcItem *owner = nullptr) : m_owner(owner) {}
+    GrcPathList(const GrcPathList &) = delete;
+    GrcPathList &operator=(const GrcPathList &) = delete;
 
-    const TGrcItem *owner() const { return m_owner; }
+    const GrcItem *owner() const { return m_owner; }
     double originX() const;
     double originY() const;
 
-    void append(std::unique_ptr<TGrcPath> path);
+    void append(std::unique_ptr<GrcPath> path);
     qsizetype size() const { return qsizetype(m_paths.size()); }
     bool isEmpty() const { return m_paths.empty(); }
-    TGrcPath &at(qsizetype index) const { return *m_paths.at(std::size_t(index)); }
+    GrcPath &at(qsizetype index) const { return *m_paths.at(std::size_t(index)); }
 
     auto begin() const { return m_paths.begin(); }
     auto end() const { return m_paths.end(); }
 
     // The marker square around the owner's origin united with every path's bounds; computed once.
-    GrcRect GetBounds() const;
+    GrcRect bounds() const;
 
 private:
-    const TGrcItem *m_owner;
-    std::vector<std::unique_ptr<TGrcPath>> m_paths;
+    const GrcItem *m_owner;
+    std::vector<std::unique_ptr<GrcPath>> m_paths;
     mutable std::optional<GrcRect> m_bounds;
 };

@@ -17,30 +17,30 @@ namespace {
 QPolygonF figurePoints(const GrcFigure &figure, double factor, int height)
 {
     QPolygonF points;
-    points.reserve(qsizetype(figure.Segments.size()) + 1);
+    points.reserve(qsizetype(figure.segments.size()) + 1);
     const auto map = [&](double x, double y) {
         return QPointF(devicePixel(x * factor), height - devicePixel(y * factor));
     };
-    points << map(figure.StartX, figure.StartY);
-    for (const GrcSegment &segment : figure.Segments)
-        points << map(segment.EndX, segment.EndY);
+    points << map(figure.startX, figure.startY);
+    for (const GrcSegment &segment : figure.segments)
+        points << map(segment.endX, segment.endY);
     return points;
 }
 
-void drawPreviewPath(const TGrcPath &grcPath, QPainter &painter, double factor, int height)
+void drawPreviewPath(const GrcPath &grcPath, QPainter &painter, double factor, int height)
 {
-    if (grcPath.Figures.empty())
+    if (grcPath.figures.empty())
         return;
     std::optional<QPen> pen;
-    if (grcPath.HasOutline == 1) {
+    if (grcPath.hasOutline == 1) {
         // Unrounded width and the plain flat caps and mitred joins: previews are tiny.
-        pen = QPen(grcToQColor(grcPath.OutlineColour), std::max(0.0, grcPath.OutlineWidth * factor),
+        pen = QPen(grcToQColor(grcPath.outlineColour), std::max(0.0, grcPath.outlineWidth * factor),
                    Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     }
 
     QPainterPath closedFigures;
     closedFigures.setFillRule(Qt::OddEvenFill);
-    for (const GrcFigure &figure : grcPath.Figures) {
+    for (const GrcFigure &figure : grcPath.figures) {
         const QPolygonF points = figurePoints(figure, factor, height);
         if (figure.isClosed()) {
             closedFigures.addPolygon(points);
@@ -50,15 +50,15 @@ void drawPreviewPath(const TGrcPath &grcPath, QPainter &painter, double factor, 
             painter.drawPolyline(points);
         }
     }
-    if (grcPath.HasFill == 1 && grcPath.Figures.front().isClosed())
-        painter.fillPath(closedFigures, grcToQColor(grcPath.FillColour));
+    if (grcPath.hasFill == 1 && grcPath.figures.front().isClosed())
+        painter.fillPath(closedFigures, grcToQColor(grcPath.fillColour));
     if (pen)
         painter.strokePath(closedFigures, *pen);
 }
 
 } // namespace
 
-QImage CreatePreviewBitmap(int width, int height)
+QImage createPreviewBitmap(int width, int height)
 {
     QImage bitmap(width, height, QImage::Format_ARGB32);
     bitmap.fill(QColor(Qt::white));
@@ -70,7 +70,7 @@ double previewFactor(int width, int height)
     return std::min((width - 4) / 50.0, (height - 4) / 100.0);
 }
 
-void DrawPreview(const TGrcPathList &paths, QImage &bitmap)
+void drawPreview(const GrcPathList &paths, QImage &bitmap)
 {
     const double factor = previewFactor(bitmap.width(), bitmap.height());
     QPainter painter(&bitmap);

@@ -9,8 +9,8 @@ QColor grcToQColor(GrcColour colour)
 
 GrcRect grcUnite(const GrcRect &a, const GrcRect &b)
 {
-    const double left = std::min(a.X, b.X);
-    const double top = std::max(a.Y, b.Y);
+    const double left = std::min(a.x, b.x);
+    const double top = std::max(a.y, b.y);
     const double right = std::max(a.right(), b.right());
     const double bottom = std::min(a.bottom(), b.bottom());
     return {left, top, right - left, top - bottom};
@@ -18,19 +18,19 @@ GrcRect grcUnite(const GrcRect &a, const GrcRect &b)
 
 GrcRect GrcFigure::bounds() const
 {
-    GrcRect rect{StartX, StartY, 0, 0};
-    for (const GrcSegment &segment : Segments) {
-        if (segment.EndX < rect.X) {
-            rect.Width += rect.X - segment.EndX;
-            rect.X = segment.EndX;
-        } else if (segment.EndX > rect.right()) {
-            rect.Width = segment.EndX - rect.X;
+    GrcRect rect{startX, startY, 0, 0};
+    for (const GrcSegment &segment : segments) {
+        if (segment.endX < rect.x) {
+            rect.width += rect.x - segment.endX;
+            rect.x = segment.endX;
+        } else if (segment.endX > rect.right()) {
+            rect.width = segment.endX - rect.x;
         }
-        if (segment.EndY > rect.Y) {
-            rect.Height += segment.EndY - rect.Y;
-            rect.Y = segment.EndY;
-        } else if (segment.EndY < rect.bottom()) {
-            rect.Height = rect.Y - segment.EndY;
+        if (segment.endY > rect.y) {
+            rect.height += segment.endY - rect.y;
+            rect.y = segment.endY;
+        } else if (segment.endY < rect.bottom()) {
+            rect.height = rect.y - segment.endY;
         }
     }
     return rect;

@@ -16,16 +16,16 @@ constexpr GrcColour grcColour(quint8 red, quint8 green, quint8 blue)
 // Opaque colour as the painter wants it.
 QColor grcToQColor(GrcColour colour);
 
-// Millimetres with y upwards: Y is the top edge, the bottom edge is Y - Height.
+// Millimetres with y upwards: y is the top edge, the bottom edge is y - height.
 struct GrcRect
 {
-    double X = 0;
-    double Y = 0;
-    double Width = 0;
-    double Height = 0;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
 
-    double right() const { return X + Width; }
-    double bottom() const { return Y - Height; }
+    double right() const { return x + width; }
+    double bottom() const { return y - height; }
     bool operator==(const GrcRect &) const = default;
 };
 
@@ -33,26 +33,26 @@ GrcRect grcUnite(const GrcRect &a, const GrcRect &b);
 
 struct GrcSegment
 {
-    quint8 Kind = 1; // 1 = straight, greater = with two control points
-    quint8 SecondByte = 1;
-    double EndX = 0;
-    double EndY = 0;
-    double Control1X = 0;
-    double Control1Y = 0;
-    double Control2X = 0;
-    double Control2Y = 0;
+    quint8 kind = 1; // 1 = straight, greater = with two control points
+    quint8 secondByte = 1;
+    double endX = 0;
+    double endY = 0;
+    double control1X = 0;
+    double control1Y = 0;
+    double control2X = 0;
+    double control2Y = 0;
 
     bool operator==(const GrcSegment &) const = default;
 };
 
 struct GrcFigure
 {
-    quint8 Kind = 1; // 1 = closed figure that may be filled, others = line figure
-    double StartX = 0;
-    double StartY = 0;
-    std::vector<GrcSegment> Segments;
+    quint8 kind = 1; // 1 = closed figure that may be filled, others = line figure
+    double startX = 0;
+    double startY = 0;
+    std::vector<GrcSegment> segments;
 
-    bool isClosed() const { return Kind == 1; }
+    bool isClosed() const { return kind == 1; }
     GrcRect bounds() const;
     bool operator==(const GrcFigure &) const = default;
 };

@@ -17,10 +17,9 @@ void SignalModelDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     painter->save();
     painter->fillRect(rect, selected ? entry.palette.highlight() : entry.palette.base());
-    if (const auto *item =
-            static_cast<const TGrcItem *>(index.data(kGrcItemRole).value<void *>())) {
-        QImage preview = CreatePreviewBitmap(kPreviewWidth, kPreviewHeight);
-        DrawPreview(item->Paths, preview);
+    if (const auto *item = static_cast<const GrcItem *>(index.data(kGrcItemRole).value<void *>())) {
+        QImage preview = createPreviewBitmap(kPreviewWidth, kPreviewHeight);
+        drawPreview(item->paths, preview);
         painter->drawImage(rect.topLeft() + QPoint(1, 1), preview);
     }
     painter->setFont(entry.font);

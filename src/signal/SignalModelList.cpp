@@ -4,18 +4,18 @@
 
 #include <QListWidget>
 
-void FillItemList(const TGrcLibrary &library, QListWidget &list)
+void fillItemList(const GrcLibrary &library, QListWidget &list)
 {
     list.setUpdatesEnabled(false);
     list.clear();
     for (const auto &item : library) {
-        auto *entry = new QListWidgetItem(item->Name, &list);
+        auto *entry = new QListWidgetItem(item->name, &list);
         entry->setData(kGrcItemRole, QVariant::fromValue(static_cast<void *>(item.get())));
     }
     list.setUpdatesEnabled(true);
 }
 
-TGrcItem *grcItemOf(const QListWidgetItem *entry)
+GrcItem *grcItemOf(const QListWidgetItem *entry)
 {
-    return entry ? static_cast<TGrcItem *>(entry->data(kGrcItemRole).value<void *>()) : nullptr;
+    return entry ? static_cast<GrcItem *>(entry->data(kGrcItemRole).value<void *>()) : nullptr;
 }

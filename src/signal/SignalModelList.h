@@ -4,13 +4,13 @@
 
 class QListWidget;
 class QListWidgetItem;
-class TGrcItem;
-class TGrcLibrary;
+class GrcItem;
+class GrcLibrary;
 
 // The library item an entry of the "Signal Models" list stands for.
 inline constexpr int kGrcItemRole = Qt::UserRole + 1;
 
 // Refills the list with the library's items, in library order, each entry holding its item.
-void FillItemList(const TGrcLibrary &library, QListWidget &list);
+void fillItemList(const GrcLibrary &library, QListWidget &list);
 
-TGrcItem *grcItemOf(const QListWidgetItem *entry);
+GrcItem *grcItemOf(const QListWidgetItem *entry);

@@ -7,13 +7,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    TGrcLibrary library;
+    GrcLibrary library;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (library.LoadFromBytes(bytes))
+    if (library.loadFromBytes(bytes))
         return 0;
     for (const auto &item : library) {
-        item->Paths.GetBounds();
-        item->Clone()->BuildCvList();
+        item->paths.bounds();
+        item->clone()->buildCvList();
     }
     return 0;
 }

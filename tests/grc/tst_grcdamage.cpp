@@ -46,23 +46,23 @@ bool insideSkippedRecord(const QString &field)
 
 std::optional<QString> loadBytes(const QByteArray &bytes)
 {
-    TGrcLibrary library;
-    return library.LoadFromBytes(bytes);
+    GrcLibrary library;
+    return library.loadFromBytes(bytes);
 }
 
 // Uses a library the way the program does, so faults in the loaded tree show up under the
 // sanitizers.
-void exercise(const TGrcLibrary &library)
+void exercise(const GrcLibrary &library)
 {
     QImage canvas(64, 64, QImage::Format_ARGB32);
     for (const auto &item : library) {
-        item->Paths.GetBounds();
-        const auto copy = item->Clone();
-        copy->BuildCvList();
-        DrawItem(*copy, canvas, 32, 1.0, 60);
-        DrawPathsFilled(copy->Paths, canvas, 32, Qt::yellow, 0.5, 60);
-        QImage preview = CreatePreviewBitmap(25, 50);
-        DrawPreview(copy->Paths, preview);
+        item->paths.bounds();
+        const auto copy = item->clone();
+        copy->buildCvList();
+        drawItem(*copy, canvas, 32, 1.0, 60);
+        drawPathsFilled(copy->paths, canvas, 32, Qt::yellow, 0.5, 60);
+        QImage preview = createPreviewBitmap(25, 50);
+        drawPreview(copy->paths, preview);
     }
 }
 
@@ -87,8 +87,8 @@ class TestGrcDamage : public QObject
 private slots:
     void fixtureLoads()
     {
-        TGrcLibrary library;
-        const auto error = library.LoadFromBytes(everyVersion().bytes);
+        GrcLibrary library;
+        const auto error = library.loadFromBytes(everyVersion().bytes);
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
         QCOMPARE(library.size(), 10);
     }
@@ -206,8 +206,8 @@ private slots:
             // A consistent length field, so the reader itself meets the missing bytes.
             if (length >= lengthOffset + 4)
                 setInt32(bytes, lengthOffset, qint32(length));
-            TGrcLibrary library;
-            const auto error = library.LoadFromBytes(bytes);
+            GrcLibrary library;
+            const auto error = library.loadFromBytes(bytes);
             QVERIFY2(error, qPrintable(QStringLiteral("prefix of %1 bytes loaded").arg(length)));
             QVERIFY(library.isEmpty());
         }
@@ -227,8 +227,8 @@ private slots:
         const QString last = writeFile(dir.filePath(QStringLiteral("Data/Last.dat")), good);
         const QString missing = dir.filePath(QStringLiteral("Data/Missing.dat"));
 
-        TGrcLibraries libraries;
-        const QStringList errors = libraries.LoadAll({first, broken, truncated, missing, last});
+        GrcLibraries libraries;
+        const QStringList errors = libraries.loadAll({first, broken, truncated, missing, last});
         QCOMPARE(libraries.names(), QStringList({"First", "Last"}));
         QCOMPARE(errors.size(), 3);
         QVERIFY2(errors[0].contains(QDir::toNativeSeparators(broken)), qPrintable(errors[0]));
@@ -283,8 +283,8 @@ private slots:
             if (bytes.size() >= 11 && below(2) == 0)
                 setInt32(bytes, 7, qint32(bytes.size()));
 
-            TGrcLibrary library;
-            if (const auto error = library.LoadFromBytes(bytes)) {
+            GrcLibrary library;
+            if (const auto error = library.loadFromBytes(bytes)) {
                 QVERIFY(!error->isEmpty());
                 ++refused;
             } else {

@@ -42,47 +42,47 @@ private slots:
         const auto description = parseGrcDescription(text, error);
         QVERIFY2(description, qPrintable(error));
 
-        TGrcLibrary library;
-        const auto loadError = library.LoadFromBytes(encodeGrcLibrary(*description).bytes);
+        GrcLibrary library;
+        const auto loadError = library.loadFromBytes(encodeGrcLibrary(*description).bytes);
         QVERIFY2(!loadError, qPrintable(loadError.value_or(QString())));
-        QCOMPARE(library.LibraryStamp, QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7, 89), Qt::UTC));
-        QCOMPARE(library.HeaderValue, 12);
+        QCOMPARE(library.libraryStamp, QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7, 89), Qt::UTC));
+        QCOMPARE(library.headerValue, 12);
         QCOMPARE(library.size(), 1);
-        const TGrcItem &item = library.at(0);
-        QCOMPARE(item.Name, QStringLiteral("Home \"2\""));
-        QCOMPARE(item.Version, 1003);
-        QCOMPARE(item.Stamp1, QDateTime(QDate(2020, 1, 2), QTime(0, 0), Qt::UTC));
-        QCOMPARE(item.Stamp2, QDateTime(QDate(2020, 1, 3), QTime(4, 5, 6), Qt::UTC));
-        QCOMPARE(item.Info, QStringLiteral("two lights"));
-        QCOMPARE(item.OriginX, 25.0);
-        QCOMPARE(item.ItemFlag, quint8(1));
-        QCOMPARE(item.MarkerSize, 1.5);
-        QCOMPARE(item.ItemColour, grcColour(1, 2, 3));
-        QCOMPARE(item.Paths.size(), 3);
+        const GrcItem &item = library.at(0);
+        QCOMPARE(item.name, QStringLiteral("Home \"2\""));
+        QCOMPARE(item.version, 1003);
+        QCOMPARE(item.stamp1, QDateTime(QDate(2020, 1, 2), QTime(0, 0), Qt::UTC));
+        QCOMPARE(item.stamp2, QDateTime(QDate(2020, 1, 3), QTime(4, 5, 6), Qt::UTC));
+        QCOMPARE(item.info, QStringLiteral("two lights"));
+        QCOMPARE(item.originX, 25.0);
+        QCOMPARE(item.itemFlag, quint8(1));
+        QCOMPARE(item.markerSize, 1.5);
+        QCOMPARE(item.itemColour, grcColour(1, 2, 3));
+        QCOMPARE(item.paths.size(), 3);
 
-        const TGrcPath &lamp = item.Paths.at(0);
-        QCOMPARE(lamp.FillColour, grcColour(255, 0, 0));
-        QCOMPARE(lamp.OutlineWidth, 0.35);
-        QCOMPARE(lamp.Data->Tag, QStringLiteral("Out1"));
-        QCOMPARE(lamp.Data->TagKind, qint16(3));
-        QCOMPARE(lamp.Data->TagExtra, 9);
-        QCOMPARE(lamp.Figures.front().Segments.size(), std::size_t(7));
-        QCOMPARE(lamp.Figures.front().StartX, 28.0);
-        QCOMPARE(lamp.Figures.front().StartY, 42.0);
+        const GrcPath &lamp = item.paths.at(0);
+        QCOMPARE(lamp.fillColour, grcColour(255, 0, 0));
+        QCOMPARE(lamp.outlineWidth, 0.35);
+        QCOMPARE(lamp.data->tag, QStringLiteral("Out1"));
+        QCOMPARE(lamp.data->tagKind, qint16(3));
+        QCOMPARE(lamp.data->tagExtra, 9);
+        QCOMPARE(lamp.figures.front().segments.size(), std::size_t(7));
+        QCOMPARE(lamp.figures.front().startX, 28.0);
+        QCOMPARE(lamp.figures.front().startY, 42.0);
 
-        const TGrcPath &mast = item.Paths.at(1);
-        QCOMPARE(mast.Figures.size(), std::size_t(3));
-        QCOMPARE(mast.Figures[0].Kind, quint8(0));
-        QCOMPARE(mast.Figures[0].Segments.size(), std::size_t(2));
-        const auto &segments = mast.Figures[1].Segments;
+        const GrcPath &mast = item.paths.at(1);
+        QCOMPARE(mast.figures.size(), std::size_t(3));
+        QCOMPARE(mast.figures[0].kind, quint8(0));
+        QCOMPARE(mast.figures[0].segments.size(), std::size_t(2));
+        const auto &segments = mast.figures[1].segments;
         QCOMPARE(segments.size(), std::size_t(3));
-        QCOMPARE(segments[1].Kind, quint8(2));
-        QCOMPARE(segments[1].Control2Y, 4.0);
-        QCOMPARE(segments[2].Kind, quint8(5));
-        QCOMPARE(segments[2].SecondByte, quint8(6));
-        QCOMPARE(mast.Figures[2].bounds(), (GrcRect{35, 15, 2, 3}));
+        QCOMPARE(segments[1].kind, quint8(2));
+        QCOMPARE(segments[1].control2Y, 4.0);
+        QCOMPARE(segments[2].kind, quint8(5));
+        QCOMPARE(segments[2].secondByte, quint8(6));
+        QCOMPARE(mast.figures[2].bounds(), (GrcRect{35, 15, 2, 3}));
 
-        QCOMPARE(item.CvList, QStringList{"0=3"});
+        QCOMPARE(item.cvList, QStringList{"0=3"});
     }
 
     void reportsTheFirstProblemWithItsLine_data()

@@ -24,23 +24,23 @@ struct PathStyle
 };
 
 // Adds one path of figures; each figure is a kind followed by its points (absolute mm).
-TGrcPath &addPath(TGrcItem &item, const PathStyle &style,
-                  std::initializer_list<std::pair<quint8, QList<double>>> figures)
+GrcPath &addPath(GrcItem &item, const PathStyle &style,
+                 std::initializer_list<std::pair<quint8, QList<double>>> figures)
 {
-    auto path = std::make_unique<TGrcPath>();
+    auto path = std::make_unique<GrcPath>();
     for (const auto &[kind, points] : figures) {
         GrcFigure figure{kind, points[0], points[1], {}};
         for (qsizetype i = 2; i < points.size(); i += 2)
-            figure.Segments.push_back(GrcSegment{1, 1, points[i], points[i + 1]});
-        path->Figures.push_back(figure);
+            figure.segments.push_back(GrcSegment{1, 1, points[i], points[i + 1]});
+        path->figures.push_back(figure);
     }
-    path->HasFill = style.fill ? 1 : 0;
-    path->FillColour = style.fill.value_or(0);
-    path->HasOutline = style.outline ? 1 : 0;
-    path->OutlineColour = style.outline.value_or(0);
-    path->OutlineWidth = style.width;
-    TGrcPath &added = *path;
-    item.Paths.append(std::move(path));
+    path->hasFill = style.fill ? 1 : 0;
+    path->fillColour = style.fill.value_or(0);
+    path->hasOutline = style.outline ? 1 : 0;
+    path->outlineColour = style.outline.value_or(0);
+    path->outlineWidth = style.width;
+    GrcPath &added = *path;
+    item.paths.append(std::move(path));
     return added;
 }
 
@@ -95,25 +95,25 @@ private slots:
         QFETCH(double, zoom);
         QFETCH(int, pixels);
 
-        TGrcItem item;
+        GrcItem item;
         const double f = GrcGeometry::drawFactor(zoom);
         addPath(item, {std::nullopt, kBlack, widthMm}, {{0, {0, 0, 60 / f, 0}}});
         QImage canvas = whiteCanvas();
-        DrawItem(item, canvas, 20, zoom, 50);
+        drawItem(item, canvas, 20, zoom, 50);
         QCOMPARE(paintedInColumn(canvas, 50), pixels);
         QCOMPARE(canvas.pixel(50, 50), qRgb(0, 0, 0));
     }
 
     void placesPointsRelativeToTheOrigin()
     {
-        TGrcItem item;
-        item.OriginX = 100;
-        item.OriginY = 200;
+        GrcItem item;
+        item.originX = 100;
+        item.originY = 200;
         // 0.5 and 10.5 mm from the origin round to even: pixels 0 and 10.
         addPath(item, {kRed, std::nullopt, 0},
                 {{1, {100.5, 205, 110.5, 205, 110.5, 215, 100.5, 215}}});
         QImage canvas = whiteCanvas();
-        DrawItem(item, canvas, 50, kOnePixelPerMm, 60);
+        drawItem(item, canvas, 50, kOnePixelPerMm, 60);
 
         // Device square: x 50..60, y 45..55 (y of the item points up the screen).
         const QRgb red = qRgb(255, 0, 0);
@@ -130,22 +130,22 @@ private slots:
 
     void fillsEvenOdd()
     {
-        TGrcItem item;
+        GrcItem item;
         // One figure tracing an outer and an inner square in the same direction.
         addPath(item, {kRed, std::nullopt, 0},
                 {{1, {0, 0, 30, 0, 30, 30, 0, 30, 0, 0, 10, 10, 20, 10, 20, 20, 10, 20, 10, 10}}});
         QImage canvas = whiteCanvas();
-        DrawItem(item, canvas, 10, kOnePixelPerMm, 50);
+        drawItem(item, canvas, 10, kOnePixelPerMm, 50);
         QCOMPARE(canvas.pixel(15, 45), qRgb(255, 0, 0));
         QCOMPARE(canvas.pixel(25, 35), kWhite);
     }
 
     void outlinesButNeverFillsAnOpenFigure()
     {
-        TGrcItem item;
+        GrcItem item;
         addPath(item, {kRed, kBlack, 0.1}, {{0, {0, 0, 40, 0, 40, 40}}});
         QImage canvas = whiteCanvas();
-        DrawItem(item, canvas, 10, kOnePixelPerMm, 60);
+        drawItem(item, canvas, 10, kOnePixelPerMm, 60);
         QCOMPARE(canvas.pixel(40, 50), kWhite);        // inside the triangle
         QCOMPARE(canvas.pixel(30, 60), qRgb(0, 0, 0)); // first edge
         QCOMPARE(canvas.pixel(30, 40), qRgb(0, 0, 0)); // closing edge back to the start
@@ -173,24 +173,24 @@ private slots:
         QFETCH(QRgb, inside);
         QFETCH(QRgb, edge);
 
-        TGrcItem item;
+        GrcItem item;
         addPath(item,
                 {fill ? std::optional(kRed) : std::nullopt,
                  outline ? std::optional(kBlack) : std::nullopt, 1.5},
                 {{1, {0, 0, 40, 0, 40, 40, 0, 40}}});
         QImage canvas = whiteCanvas();
-        DrawItem(item, canvas, 10, kOnePixelPerMm, 60);
+        drawItem(item, canvas, 10, kOnePixelPerMm, 60);
         QCOMPARE(canvas.pixel(30, 40), inside);
         QCOMPARE(canvas.pixel(10, 40), edge);
     }
 
     void filledDrawingRecoloursOnlyFilledPaths()
     {
-        TGrcItem item;
+        GrcItem item;
         addPath(item, {kRed, std::nullopt, 0}, {{1, {0, 0, 20, 0, 20, 20, 0, 20}}});
         addPath(item, {std::nullopt, kBlack, 0.1}, {{1, {40, 0, 60, 0, 60, 20, 40, 20}}});
         QImage canvas = whiteCanvas();
-        DrawPathsFilled(item.Paths, canvas, 10, QColor(0, 0, 255), kOnePixelPerMm, 60);
+        drawPathsFilled(item.paths, canvas, 10, QColor(0, 0, 255), kOnePixelPerMm, 60);
         QCOMPARE(canvas.pixel(20, 50), qRgb(0, 0, 255));
         QCOMPARE(canvas.pixel(60, 50), kWhite);
         QCOMPARE(canvas.pixel(50, 50), qRgb(0, 0, 0));
@@ -198,13 +198,13 @@ private slots:
 
     void drawsThroughTheCallersPainter()
     {
-        TGrcItem item;
+        GrcItem item;
         addPath(item, {kRed, std::nullopt, 0}, {{1, {0, 0, 20, 0, 20, 20, 0, 20}}});
         QImage canvas = whiteCanvas();
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(Qt::green);
-        DrawItem(item, painter, 10, kOnePixelPerMm, 60);
+        drawItem(item, painter, 10, kOnePixelPerMm, 60);
         QVERIFY(painter.testRenderHint(QPainter::Antialiasing));
         QCOMPARE(painter.pen().color(), QColor(Qt::green));
         painter.end();
@@ -214,7 +214,7 @@ private slots:
 
     void createsWhitePreviewBitmaps()
     {
-        const QImage bitmap = CreatePreviewBitmap(25, 50);
+        const QImage bitmap = createPreviewBitmap(25, 50);
         QCOMPARE(bitmap.size(), QSize(25, 50));
         QCOMPARE(bitmap.format(), QImage::Format_ARGB32);
         QCOMPARE(paintedPixels(bitmap), 0);
@@ -226,11 +226,11 @@ private slots:
         QCOMPARE(previewFactor(25, 50), 0.42);
         QCOMPARE(previewFactor(54, 54), 0.5);
 
-        TGrcItem item;
-        item.OriginX = 30; // previews ignore the origin
+        GrcItem item;
+        item.originX = 30; // previews ignore the origin
         addPath(item, {kRed, std::nullopt, 0}, {{1, {0, 0, 50, 0, 50, 100, 0, 100}}});
-        QImage bitmap = CreatePreviewBitmap(25, 50);
-        DrawPreview(item.Paths, bitmap);
+        QImage bitmap = createPreviewBitmap(25, 50);
+        drawPreview(item.paths, bitmap);
         // 50 mm is 21 pixels wide; 100 mm is 42 pixels high, standing on the bottom edge.
         const QRgb red = qRgb(255, 0, 0);
         QCOMPARE(bitmap.pixel(0, 49), red);
@@ -243,31 +243,31 @@ private slots:
 
     void previewFillsAcrossFiguresEvenOdd()
     {
-        TGrcItem item;
+        GrcItem item;
         addPath(item, {kRed, std::nullopt, 0},
                 {{1, {0, 0, 100, 0, 100, 100, 0, 100}}, {1, {25, 25, 75, 25, 75, 75, 25, 75}}});
-        QImage bitmap = CreatePreviewBitmap(104, 104);
-        DrawPreview(item.Paths, bitmap);
+        QImage bitmap = createPreviewBitmap(104, 104);
+        drawPreview(item.paths, bitmap);
         QCOMPARE(bitmap.pixel(5, 95), qRgb(255, 0, 0));
         QCOMPARE(bitmap.pixel(50, 54), kWhite);
     }
 
     void previewNeedsAClosedFirstFigureToFill()
     {
-        TGrcItem item;
+        GrcItem item;
         addPath(item, {kRed, std::nullopt, 0},
                 {{0, {0, 0, 10, 0}}, {1, {20, 20, 80, 20, 80, 80, 20, 80}}});
-        QImage bitmap = CreatePreviewBitmap(104, 104);
-        DrawPreview(item.Paths, bitmap);
+        QImage bitmap = createPreviewBitmap(104, 104);
+        drawPreview(item.paths, bitmap);
         QCOMPARE(paintedPixels(bitmap), 0);
     }
 
     void previewDrawsOpenFiguresAsPolylines()
     {
-        TGrcItem item;
+        GrcItem item;
         addPath(item, {kRed, kBlack, 2}, {{0, {10, 10, 90, 10, 90, 90}}});
-        QImage bitmap = CreatePreviewBitmap(104, 104);
-        DrawPreview(item.Paths, bitmap);
+        QImage bitmap = createPreviewBitmap(104, 104);
+        drawPreview(item.paths, bitmap);
         const QRgb black = qRgb(0, 0, 0);
         QCOMPARE(bitmap.pixel(50, 94), black);  // first line
         QCOMPARE(bitmap.pixel(90, 50), black);  // second line

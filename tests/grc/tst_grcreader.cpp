@@ -12,10 +12,10 @@ namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
 
-std::unique_ptr<TGrcLibrary> load(const GrcDescLibrary &description)
+std::unique_ptr<GrcLibrary> load(const GrcDescLibrary &description)
 {
-    auto library = std::make_unique<TGrcLibrary>();
-    const auto error = library->LoadFromBytes(encode(description));
+    auto library = std::make_unique<GrcLibrary>();
+    const auto error = library->loadFromBytes(encode(description));
     if (error)
         qWarning() << *error;
     return error ? nullptr : std::move(library);
@@ -34,10 +34,10 @@ private slots:
     {
         const auto loaded = load(library({sentinelItem()}));
         QVERIFY(loaded);
-        QCOMPARE(loaded->LibraryStamp, QDateTime(QDate(2022, 12, 31), QTime(12, 30), Qt::UTC));
-        QCOMPARE(loaded->HeaderValue, 4711);
+        QCOMPARE(loaded->libraryStamp, QDateTime(QDate(2022, 12, 31), QTime(12, 30), Qt::UTC));
+        QCOMPARE(loaded->headerValue, 4711);
         QCOMPARE(loaded->size(), 1);
-        QCOMPARE(loaded->at(0).Owner, loaded.get());
+        QCOMPARE(loaded->at(0).owner, loaded.get());
     }
 
     void readsEveryItemVersion_data()
@@ -85,87 +85,87 @@ private slots:
         QCOMPARE(loaded->size(), 2);
 
         // Whatever came before, the next item is read from the right place.
-        const TGrcItem &sentinel = loaded->at(1);
-        QCOMPARE(sentinel.Name, QStringLiteral("Sentinel"));
-        QCOMPARE(sentinel.Paths.size(), 1);
-        QCOMPARE(sentinel.Paths.at(0).tag(), QStringLiteral("Pad"));
+        const GrcItem &sentinel = loaded->at(1);
+        QCOMPARE(sentinel.name, QStringLiteral("Sentinel"));
+        QCOMPARE(sentinel.paths.size(), 1);
+        QCOMPARE(sentinel.paths.at(0).tag(), QStringLiteral("Pad"));
 
-        const TGrcItem &item = loaded->at(0);
-        QCOMPARE(item.Version, itemVersion);
+        const GrcItem &item = loaded->at(0);
+        QCOMPARE(item.version, itemVersion);
         if (itemSkipped) {
-            QVERIFY(item.Name.isEmpty());
-            QVERIFY(item.Paths.isEmpty());
-            QVERIFY(!item.Stamp1.isValid());
+            QVERIFY(item.name.isEmpty());
+            QVERIFY(item.paths.isEmpty());
+            QVERIFY(!item.stamp1.isValid());
             return;
         }
-        QCOMPARE(item.Stamp1, QDateTime(QDate(2023, 4, 5), QTime(6, 7, 8, 9), Qt::UTC));
-        QCOMPARE(item.Stamp2, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), Qt::UTC));
-        QCOMPARE(item.Name, QStringLiteral("Home 3"));
-        QCOMPARE(item.Info, QStringLiteral("Three-light home signal"));
-        QCOMPARE(item.ExtraInfo, hasExtraInfo ? QStringLiteral("extra") : QString());
-        QCOMPARE(item.OriginX, 72 * pointScale);
-        QCOMPARE(item.OriginY, 36 * pointScale);
-        QCOMPARE(item.ItemFlag, quint8(3));
-        QCOMPARE(item.MarkerSize, 2.5);
-        QCOMPARE(item.ItemColour, grcColour(10, 20, 30));
-        QCOMPARE(item.Paths.size(), 3);
+        QCOMPARE(item.stamp1, QDateTime(QDate(2023, 4, 5), QTime(6, 7, 8, 9), Qt::UTC));
+        QCOMPARE(item.stamp2, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), Qt::UTC));
+        QCOMPARE(item.name, QStringLiteral("Home 3"));
+        QCOMPARE(item.info, QStringLiteral("Three-light home signal"));
+        QCOMPARE(item.extraInfo, hasExtraInfo ? QStringLiteral("extra") : QString());
+        QCOMPARE(item.originX, 72 * pointScale);
+        QCOMPARE(item.originY, 36 * pointScale);
+        QCOMPARE(item.itemFlag, quint8(3));
+        QCOMPARE(item.markerSize, 2.5);
+        QCOMPARE(item.itemColour, grcColour(10, 20, 30));
+        QCOMPARE(item.paths.size(), 3);
 
-        const TGrcPath &lamp = item.Paths.at(0);
-        QCOMPARE(lamp.Figures.size(), std::size_t(1));
-        const GrcFigure &figure = lamp.Figures.front();
-        QCOMPARE(figure.Kind, quint8(1));
-        QCOMPARE(figure.StartX, 1 + item.OriginX);
-        QCOMPARE(figure.StartY, 2 + item.OriginY);
-        QCOMPARE(figure.Segments.size(), std::size_t(3));
-        QCOMPARE(figure.Segments[1].EndX, 11 + item.OriginX);
-        QCOMPARE(figure.Segments[1].EndY, 12 + item.OriginY);
-        const GrcSegment &curve = figure.Segments[2];
-        QCOMPARE(curve.Kind, quint8(2));
-        QCOMPARE(curve.SecondByte, quint8(7));
-        QCOMPARE(curve.EndX, 1 + item.OriginX);
+        const GrcPath &lamp = item.paths.at(0);
+        QCOMPARE(lamp.figures.size(), std::size_t(1));
+        const GrcFigure &figure = lamp.figures.front();
+        QCOMPARE(figure.kind, quint8(1));
+        QCOMPARE(figure.startX, 1 + item.originX);
+        QCOMPARE(figure.startY, 2 + item.originY);
+        QCOMPARE(figure.segments.size(), std::size_t(3));
+        QCOMPARE(figure.segments[1].endX, 11 + item.originX);
+        QCOMPARE(figure.segments[1].endY, 12 + item.originY);
+        const GrcSegment &curve = figure.segments[2];
+        QCOMPARE(curve.kind, quint8(2));
+        QCOMPARE(curve.secondByte, quint8(7));
+        QCOMPARE(curve.endX, 1 + item.originX);
         // Control points stay as stored, without the origin.
-        QCOMPARE(curve.Control1X, 0.5);
-        QCOMPARE(curve.Control1Y, 0.25);
-        QCOMPARE(curve.Control2X, -1.0);
-        QCOMPARE(curve.Control2Y, 4.0);
-        QCOMPARE(lamp.HasFill, quint8(1));
-        QCOMPARE(lamp.FillColour, grcColour(255, 0, 0));
-        QCOMPARE(lamp.HasOutline, quint8(1));
-        QCOMPARE(lamp.OutlineColour, grcColour(0, 0, 255));
-        QCOMPARE(lamp.OutlineWidth, 7.2 * widthScale);
+        QCOMPARE(curve.control1X, 0.5);
+        QCOMPARE(curve.control1Y, 0.25);
+        QCOMPARE(curve.control2X, -1.0);
+        QCOMPARE(curve.control2Y, 4.0);
+        QCOMPARE(lamp.hasFill, quint8(1));
+        QCOMPARE(lamp.fillColour, grcColour(255, 0, 0));
+        QCOMPARE(lamp.hasOutline, quint8(1));
+        QCOMPARE(lamp.outlineColour, grcColour(0, 0, 255));
+        QCOMPARE(lamp.outlineWidth, 7.2 * widthScale);
 
-        const TGrcPath &mast = item.Paths.at(1);
-        QCOMPARE(mast.Figures.front().Kind, quint8(0));
-        QCOMPARE(mast.HasFill, quint8(0));
-        QCOMPARE(mast.OutlineColour, grcColour(1, 2, 3));
-        QVERIFY(!mast.Data);
+        const GrcPath &mast = item.paths.at(1);
+        QCOMPARE(mast.figures.front().kind, quint8(0));
+        QCOMPARE(mast.hasFill, quint8(0));
+        QCOMPARE(mast.outlineColour, grcColour(1, 2, 3));
+        QVERIFY(!mast.data);
 
-        const TGrcPath &cv = item.Paths.at(2);
+        const GrcPath &cv = item.paths.at(2);
         if (!hasData) {
-            QVERIFY(!lamp.Data);
-            QVERIFY(!cv.Data);
-            QCOMPARE(cv.Figures.size(), std::size_t(1));
-            QVERIFY(item.CvList.isEmpty());
+            QVERIFY(!lamp.data);
+            QVERIFY(!cv.data);
+            QCOMPARE(cv.figures.size(), std::size_t(1));
+            QVERIFY(item.cvList.isEmpty());
             return;
         }
-        QVERIFY(lamp.Data);
-        QCOMPARE(lamp.Data->Version, dataVersion);
+        QVERIFY(lamp.data);
+        QCOMPARE(lamp.data->version, dataVersion);
         if (dataSkipped) {
-            QVERIFY(lamp.Data->Tag.isEmpty());
-            QCOMPARE(lamp.Data->TagNumber, 0.0);
-            QCOMPARE(cv.Figures.size(), std::size_t(1));
+            QVERIFY(lamp.data->tag.isEmpty());
+            QCOMPARE(lamp.data->tagNumber, 0.0);
+            QCOMPARE(cv.figures.size(), std::size_t(1));
             return;
         }
-        QCOMPARE(lamp.Data->TagKind, qint16(5));
-        QCOMPARE(lamp.Data->Tag, QStringLiteral("Out1"));
-        QCOMPARE(lamp.Data->TagColour, grcColour(255, 0, 0));
+        QCOMPARE(lamp.data->tagKind, qint16(5));
+        QCOMPARE(lamp.data->tag, QStringLiteral("Out1"));
+        QCOMPARE(lamp.data->tagColour, grcColour(255, 0, 0));
         const bool hasNumbers = dataVersion > 1000;
-        QCOMPARE(lamp.Data->TagNumber, hasNumbers ? 1.0 : 0.0);
-        QCOMPARE(lamp.Data->TagValue, hasNumbers ? 0.5 : 0.0);
-        QCOMPARE(lamp.Data->TagExtra, dataVersion == 1002 ? 77 : 0);
+        QCOMPARE(lamp.data->tagNumber, hasNumbers ? 1.0 : 0.0);
+        QCOMPARE(lamp.data->tagValue, hasNumbers ? 0.5 : 0.0);
+        QCOMPARE(lamp.data->tagExtra, dataVersion == 1002 ? 77 : 0);
         QCOMPARE(cv.tag(), QStringLiteral("CV"));
-        QVERIFY(cv.Figures.empty());
-        QCOMPARE(item.CvList,
+        QVERIFY(cv.figures.empty());
+        QCOMPARE(item.cvList,
                  QStringList{hasNumbers ? QStringLiteral("29=6") : QStringLiteral("0=0")});
     }
 
@@ -200,10 +200,10 @@ private slots:
         item.paths.insert(item.paths.begin(), {cv, other});
         const auto loaded = load(library({item}));
         QVERIFY(loaded);
-        TGrcItem &cvItem = loaded->at(0);
-        QCOMPARE(cvItem.CvList, QStringList{line});
-        cvItem.BuildCvList();
-        QCOMPARE(cvItem.CvList, QStringList{line});
+        GrcItem &cvItem = loaded->at(0);
+        QCOMPARE(cvItem.cvList, QStringList{line});
+        cvItem.buildCvList();
+        QCOMPARE(cvItem.cvList, QStringList{line});
     }
 
     void namesLibrariesAfterTheirFiles_data()
@@ -226,7 +226,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, name);
-        QCOMPARE(GrcLibraryName(path), name);
+        QCOMPARE(grcLibraryName(path), name);
     }
 
     void loadsEveryLibraryBelowTheFolders()
@@ -240,12 +240,12 @@ private slots:
         writeFile(program.filePath(QStringLiteral("Outside.dat")), bytes);
         writeFile(installed.filePath(QStringLiteral("Data/Zed.dat")), bytes);
 
-        TGrcLibraries libraries;
+        GrcLibraries libraries;
         const QStringList errors =
-            LoadLibrariesBelow(libraries, {program.path(), installed.path(), "/nonexistent"});
+            loadLibrariesBelow(libraries, {program.path(), installed.path(), "/nonexistent"});
         QVERIFY(errors.isEmpty());
         QCOMPARE(libraries.names(), QStringList({"A", "Ab", "Zed"}));
-        QCOMPARE(libraries.at(1).FileName, program.filePath(QStringLiteral("Data/Ab.dat")));
+        QCOMPARE(libraries.at(1).fileName, program.filePath(QStringLiteral("Data/Ab.dat")));
         QCOMPARE(libraries.findLibrary("Zed"), &libraries.at(2));
         QCOMPARE(libraries.at(0).findItem("Sentinel"), &libraries.at(0).at(0));
     }
@@ -270,7 +270,7 @@ private slots:
         QFETCH(QList<double>, bounds);
         GrcFigure figure{1, points[0], points[1], {}};
         for (qsizetype i = 2; i < points.size(); i += 2)
-            figure.Segments.push_back(GrcSegment{1, 1, points[i], points[i + 1]});
+            figure.segments.push_back(GrcSegment{1, 1, points[i], points[i + 1]});
         QCOMPARE(figure.bounds(), (GrcRect{bounds[0], bounds[1], bounds[2], bounds[3]}));
     }
 
@@ -305,73 +305,73 @@ private slots:
             item.paths = {cv};
         const auto loaded = load(library({item}));
         QVERIFY(loaded);
-        const TGrcPathList &paths = loaded->at(0).Paths;
-        QCOMPARE(paths.GetBounds(), (GrcRect{bounds[0], bounds[1], bounds[2], bounds[3]}));
-        QCOMPARE(paths.at(paths.size() - 1).GetBounds(), GrcRect{});
+        const GrcPathList &paths = loaded->at(0).paths;
+        QCOMPARE(paths.bounds(), (GrcRect{bounds[0], bounds[1], bounds[2], bounds[3]}));
+        QCOMPARE(paths.at(paths.size() - 1).bounds(), GrcRect{});
     }
 
     void boundsAreCachedButNotCloned()
     {
         const auto loaded = load(library({sentinelItem()}));
         QVERIFY(loaded);
-        TGrcItem &item = loaded->at(0);
-        TGrcPath &pad = item.Paths.at(0);
-        const GrcRect before = pad.GetBounds();
+        GrcItem &item = loaded->at(0);
+        GrcPath &pad = item.paths.at(0);
+        const GrcRect before = pad.bounds();
         QCOMPARE(before, (GrcRect{3, 8, 4, 4}));
-        QCOMPARE(item.Paths.GetBounds(), before);
+        QCOMPARE(item.paths.bounds(), before);
 
-        pad.Figures.front().Segments[1].EndX = 100;
-        QCOMPARE(pad.GetBounds(), before);
-        QCOMPARE(item.Paths.GetBounds(), before);
-        const auto copy = item.Clone();
-        QCOMPARE(copy->Paths.at(0).GetBounds().Width, 97.0);
-        QCOMPARE(copy->Paths.GetBounds().Width, 97.0);
+        pad.figures.front().segments[1].endX = 100;
+        QCOMPARE(pad.bounds(), before);
+        QCOMPARE(item.paths.bounds(), before);
+        const auto copy = item.clone();
+        QCOMPARE(copy->paths.at(0).bounds().width, 97.0);
+        QCOMPARE(copy->paths.bounds().width, 97.0);
     }
 
     void clonesAreDeepAndIndependent()
     {
         auto loaded = load(library({fullItem(1004, 1002)}));
         QVERIFY(loaded);
-        const TGrcItem &original = loaded->at(0);
-        auto first = original.Clone();
-        auto second = original.Clone();
+        const GrcItem &original = loaded->at(0);
+        auto first = original.clone();
+        auto second = original.clone();
 
-        QCOMPARE(first->Owner, nullptr);
-        QCOMPARE(first->Paths.owner(), first.get());
-        QCOMPARE(first->Name, original.Name);
-        QCOMPARE(first->Info, original.Info);
-        QCOMPARE(first->Stamp2, original.Stamp2);
-        QCOMPARE(first->OriginX, original.OriginX);
-        QCOMPARE(first->MarkerSize, original.MarkerSize);
-        QCOMPARE(first->ItemColour, original.ItemColour);
-        QVERIFY(first->ExtraInfo.isEmpty());
-        QVERIFY(first->CvList.isEmpty());
-        QCOMPARE(first->Paths.size(), original.Paths.size());
-        for (qsizetype i = 0; i < original.Paths.size(); ++i) {
-            const TGrcPath &from = original.Paths.at(i);
-            const TGrcPath &to = first->Paths.at(i);
-            QCOMPARE(to.Figures, from.Figures);
-            QCOMPARE(to.HasFill, from.HasFill);
-            QCOMPARE(to.FillColour, from.FillColour);
-            QCOMPARE(to.OutlineColour, from.OutlineColour);
-            QCOMPARE(to.OutlineWidth, from.OutlineWidth);
-            QCOMPARE(bool(to.Data), bool(from.Data));
-            if (from.Data) {
-                QVERIFY(to.Data.get() != from.Data.get());
-                QCOMPARE(to.Data->Tag, from.Data->Tag);
-                QCOMPARE(to.Data->TagExtra, from.Data->TagExtra);
+        QCOMPARE(first->owner, nullptr);
+        QCOMPARE(first->paths.owner(), first.get());
+        QCOMPARE(first->name, original.name);
+        QCOMPARE(first->info, original.info);
+        QCOMPARE(first->stamp2, original.stamp2);
+        QCOMPARE(first->originX, original.originX);
+        QCOMPARE(first->markerSize, original.markerSize);
+        QCOMPARE(first->itemColour, original.itemColour);
+        QVERIFY(first->extraInfo.isEmpty());
+        QVERIFY(first->cvList.isEmpty());
+        QCOMPARE(first->paths.size(), original.paths.size());
+        for (qsizetype i = 0; i < original.paths.size(); ++i) {
+            const GrcPath &from = original.paths.at(i);
+            const GrcPath &to = first->paths.at(i);
+            QCOMPARE(to.figures, from.figures);
+            QCOMPARE(to.hasFill, from.hasFill);
+            QCOMPARE(to.fillColour, from.fillColour);
+            QCOMPARE(to.outlineColour, from.outlineColour);
+            QCOMPARE(to.outlineWidth, from.outlineWidth);
+            QCOMPARE(bool(to.data), bool(from.data));
+            if (from.data) {
+                QVERIFY(to.data.get() != from.data.get());
+                QCOMPARE(to.data->tag, from.data->tag);
+                QCOMPARE(to.data->tagExtra, from.data->tagExtra);
             }
         }
-        first->BuildCvList();
-        QCOMPARE(first->CvList, QStringList{"29=6"});
+        first->buildCvList();
+        QCOMPARE(first->cvList, QStringList{"29=6"});
 
-        first->Paths.at(0).Figures.front().StartX = -1;
-        first->Paths.at(0).Data->Tag = QStringLiteral("Out2");
+        first->paths.at(0).figures.front().startX = -1;
+        first->paths.at(0).data->tag = QStringLiteral("Out2");
         loaded.reset();
         first.reset();
-        QCOMPARE(second->Paths.at(0).Figures.front().StartX, 73.0);
-        QCOMPARE(second->Paths.at(0).Data->Tag, QStringLiteral("Out1"));
-        QCOMPARE(second->Paths.at(0).Figures.front().Segments.size(), std::size_t(3));
+        QCOMPARE(second->paths.at(0).figures.front().startX, 73.0);
+        QCOMPARE(second->paths.at(0).data->tag, QStringLiteral("Out1"));
+        QCOMPARE(second->paths.at(0).figures.front().segments.size(), std::size_t(3));
     }
 };
 

@@ -12,9 +12,9 @@ class TestGrcSamples : public QObject
 private slots:
     void shippedLibrariesAreComplete()
     {
-        TGrcLibraries libraries;
+        GrcLibraries libraries;
         const QStringList errors =
-            LoadLibrariesBelow(libraries, {QStringLiteral(ZUB_SAMPLE_LIBRARY_PARENT)});
+            loadLibrariesBelow(libraries, {QStringLiteral(ZUB_SAMPLE_LIBRARY_PARENT)});
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
         QVERIFY(libraries.size() >= 3);
 
@@ -26,27 +26,27 @@ private slots:
                 QSet<int> lamps;
                 QList<int> pads;
                 QSet<QString> tags;
-                for (const auto &path : item->Paths) {
+                for (const auto &path : item->paths) {
                     tags << path->tag();
                     if (const auto match = lampTag.match(path->tag()); match.hasMatch())
                         lamps << match.captured(1).toInt();
                     if (path->tag() == QLatin1String("Pad"))
-                        pads << qRound(path->Data->TagNumber);
+                        pads << qRound(path->data->tagNumber);
                 }
-                const QString where = library->Name + '/' + item->Name;
+                const QString where = library->name + '/' + item->name;
                 QVERIFY2(tags.contains("Outline") && tags.contains("Text") &&
                              tags.contains("Texture") && tags.contains("CV"),
                          qPrintable(where));
                 QCOMPARE(pads.size(), lamps.size() + 1);
                 for (int pad = 0; pad < pads.size(); ++pad)
                     QCOMPARE(pads[pad], pad);
-                QVERIFY2(item->CvList.size() >= 8 && item->CvList.size() % 4 == 0,
+                QVERIFY2(item->cvList.size() >= 8 && item->cvList.size() % 4 == 0,
                          qPrintable(where));
-                for (qsizetype entry = 0; entry < item->CvList.size(); ++entry)
-                    QVERIFY(item->CvList[entry].startsWith(QString::number(entry) + '='));
-                const GrcRect bounds = item->Paths.GetBounds();
-                QVERIFY2(bounds.X >= 0 && bounds.right() <= 50 && bounds.bottom() >= 0 &&
-                             bounds.Y <= 100,
+                for (qsizetype entry = 0; entry < item->cvList.size(); ++entry)
+                    QVERIFY(item->cvList[entry].startsWith(QString::number(entry) + '='));
+                const GrcRect bounds = item->paths.bounds();
+                QVERIFY2(bounds.x >= 0 && bounds.right() <= 50 && bounds.bottom() >= 0 &&
+                             bounds.y <= 100,
                          qPrintable(where));
             }
         }

@@ -1,6 +1,7 @@
 #include "GrcFixtures.h"
 #include "GrcLibraries.h"
 #include "LedSignePage.h"
+#include "RecordingPrompts.h"
 #include "SignalModelDelegate.h"
 
 #include <QListWidget>
@@ -36,9 +37,9 @@ private slots:
         writeFile(m_dir->filePath("Data/Main.dat"),
                   encode(library({blockItem("Home 2"), blockItem("Home 3"), sentinelItem()})));
         writeFile(m_dir->filePath("Data/Shunting.dat"), encode(library({blockItem("Dwarf")})));
-        m_libraries = std::make_unique<TGrcLibraries>();
-        QVERIFY(LoadLibrariesBelow(*m_libraries, {m_dir->path()}).isEmpty());
-        m_page = std::make_unique<LedSignePage>(*m_libraries);
+        m_libraries = std::make_unique<GrcLibraries>();
+        QVERIFY(loadLibrariesBelow(*m_libraries, {m_dir->path()}).isEmpty());
+        m_page = std::make_unique<LedSignePage>(*m_libraries, m_prompts);
         m_page->resize(400, 500);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -134,7 +135,8 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TGrcLibraries> m_libraries;
+    std::unique_ptr<GrcLibraries> m_libraries;
+    RecordingPrompts m_prompts;
     std::unique_ptr<LedSignePage> m_page;
 };
 
