@@ -9,6 +9,12 @@ QByteArray pageNumber(quint16 page)
     return QByteArray{} + char(page >> 8) + char(page & 0xFF);
 }
 
+// Image byte 0 sits this far into the first page.
+int leadIn(const FirmwareImage &image, const AtmegaModel &model)
+{
+    return int(image.startAddress % quint32(model.pageSize));
+}
+
 } // namespace
 
 quint8 checksum(QByteArrayView bytes)
@@ -24,17 +30,21 @@ quint16 firstPage(quint32 startAddress, const AtmegaModel &model)
     return quint16(startAddress >> model.pageShift);
 }
 
-int pageCount(int imageLength, const AtmegaModel &model)
+int pageCount(const FirmwareImage &image, const AtmegaModel &model)
 {
-    return (qMax(imageLength, 0) + model.pageSize - 1) / model.pageSize;
+    const int bytes = image.length > 0 ? leadIn(image, model) + image.length : 0;
+    return (bytes + model.pageSize - 1) / model.pageSize;
 }
 
-QByteArray pageData(const FirmwareImage &image, int offset, const AtmegaModel &model)
+QByteArray pageData(const FirmwareImage &image, int pageIndex, const AtmegaModel &model)
 {
     QByteArray data(model.pageSize, char(0xFF));
-    const int available = qBound(0, int(image.bytes.size()) - offset, model.pageSize);
-    if (offset >= 0 && available > 0)
-        data.replace(0, available, image.bytes.sliced(offset, available));
+    const int firstOffset = pageIndex * model.pageSize - leadIn(image, model);
+    for (int i = 0; i < model.pageSize; ++i) {
+        const int offset = firstOffset + i;
+        if (offset >= 0 && offset < image.length)
+            data[i] = image.bytes[offset];
+    }
     return data;
 }
 

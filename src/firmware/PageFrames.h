@@ -11,12 +11,13 @@
 // page number and ends on 0xFF 0xFF 0xFE; the Programmer's own takes none and ends on 0xFF 0xFF.
 namespace PageFrames {
 
-// The first page sent holds image byte 0, so a start address inside a page counts from that page.
+// Pages are whole flash pages: the first one is the page holding the start address, and every
+// image byte lands at its own address inside the pages sent, whatever the start address.
 quint16 firstPage(quint32 startAddress, const AtmegaModel &model);
-// Pages needed to cover every image byte; the last one is filled up with 0xFF.
-int pageCount(int imageLength, const AtmegaModel &model);
-// pageSize bytes from offset; bytes past the image read as erased flash.
-QByteArray pageData(const FirmwareImage &image, int offset, const AtmegaModel &model);
+// Pages needed to cover every image byte; flash around the image is sent erased (0xFF).
+int pageCount(const FirmwareImage &image, const AtmegaModel &model);
+// The data of the page at this index from the first page.
+QByteArray pageData(const FirmwareImage &image, int pageIndex, const AtmegaModel &model);
 
 QByteArray decoderFrame(quint16 page, QByteArrayView data);
 QByteArray programmerFrame(quint16 page, QByteArrayView data);

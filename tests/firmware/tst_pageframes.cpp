@@ -88,46 +88,54 @@ private slots:
         oneOver << data(256, counting(1, 0x5A));
         QTest::newRow("one byte over two pages") << oneOver << 3 << 0 << 1;
 
+        QTest::newRow("exact page") << QStringList{data(0x0180, counting(128, 3))} << 1 << 3 << 128;
+        // Flash is written in whole pages: bytes keep their addresses inside them.
         QTest::newRow("start inside a page")
-            << QStringList{data(0x0105, counting(10, 1))} << 1 << 2 << 10;
-        QTest::newRow("exact pages")
-            << QStringList{data(0x0180, counting(128, 3))} << 1 << 3 << 128;
+            << QStringList{data(0x0105, counting(10, 1))} << 1 << 2 << 15;
+        QTest::newRow("start inside a page, spilling into the next")
+            << QStringList{data(0x0105, counting(128, 1))} << 2 << 2 << 5;
+        QTest::newRow("gap of a whole page")
+            << QStringList{data(0x0000, counting(4)), data(0x0100, counting(4))} << 3 << 0 << 4;
     }
 
+    // Writes the frames' pages into a flash of their own and checks every image byte arrived at
+    // its address, with erased flash everywhere else in the pages sent.
     void imagesSplitIntoPages()
     {
         QFETCH(QStringList, lines);
         QFETCH(int, pages);
+        QFETCH(int, firstPage);
         QFETCH(int, imageBytesInLastPage);
         const AtmegaModel &model = AtmegaModels::current();
         const HexImage::Result parsed = HexImage::parse(lines);
         QCOMPARE(parsed.error, HexImage::Error::None);
         const FirmwareImage &image = parsed.image;
 
-        QCOMPARE(PageFrames::pageCount(image.length, model), pages);
-        QTEST(int(PageFrames::firstPage(image.startAddress, model)), "firstPage");
+        QCOMPARE(PageFrames::pageCount(image, model), pages);
+        QCOMPARE(int(PageFrames::firstPage(image.startAddress, model)), firstPage);
 
-        QByteArray sent;
-        for (int page = 0; page < pages; ++page)
-            sent += PageFrames::pageData(image, page * model.pageSize, model);
-        // Image byte 0 opens the first frame whatever the start address; the rest is erased flash.
-        QCOMPARE(sent.left(image.length), image.bytes.left(image.length));
-        const QByteArray last = sent.right(model.pageSize);
-        QCOMPARE(last.mid(imageBytesInLastPage),
-                 QByteArray(model.pageSize - imageBytesInLastPage, char(0xFF)));
-        QCOMPARE(last.left(imageBytesInLastPage),
-                 image.bytes.mid((pages - 1) * model.pageSize, imageBytesInLastPage));
+        QByteArray flash(FirmwareImage::kSize * 2, char(0xFF));
+        for (int index = 0; index < pages; ++index) {
+            const QByteArray page = PageFrames::pageData(image, index, model);
+            QCOMPARE(page.size(), model.pageSize);
+            flash.replace((firstPage + index) * model.pageSize, model.pageSize, page);
+        }
+        QCOMPARE(flash.mid(image.startAddress, image.length).toHex(),
+                 image.bytes.left(image.length).toHex());
+        const int pagesEnd = (firstPage + pages) * model.pageSize;
+        QCOMPARE(
+            flash.mid(firstPage * model.pageSize, image.startAddress - firstPage * model.pageSize),
+            QByteArray(image.startAddress - firstPage * model.pageSize, char(0xFF)));
+        QCOMPARE(flash.mid(image.startAddress + image.length),
+                 QByteArray(flash.size() - image.startAddress - image.length, char(0xFF)));
+        // The last frame's meaningful bytes: up to the image's last byte.
+        const int lastPageStart = pagesEnd - model.pageSize;
+        QCOMPARE(int(image.startAddress) + image.length - lastPageStart, imageBytesInLastPage);
     }
 
-    void pageDataPastTheImageIsErased()
+    void emptyImageHasNoPages()
     {
-        FirmwareImage image;
-        image.bytes.fill(char(0x11));
-        const AtmegaModel &model = AtmegaModels::current();
-        QCOMPARE(PageFrames::pageData(image, FirmwareImage::kSize - 10, model),
-                 QByteArray(10, char(0x11)) + QByteArray(model.pageSize - 10, char(0xFF)));
-        QCOMPARE(PageFrames::pageData(image, FirmwareImage::kSize, model),
-                 QByteArray(model.pageSize, char(0xFF)));
+        QCOMPARE(PageFrames::pageCount(FirmwareImage{}, AtmegaModels::current()), 0);
     }
 
     void pageLogLines_data()
