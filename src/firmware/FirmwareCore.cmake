@@ -10,8 +10,12 @@ target_link_libraries(zub_firmware_files PUBLIC Qt6::Core)
 zub_add_core_library(zub_firmware_core
     AtmegaModel.cpp AtmegaModel.h
     EmbeddedFirmware.cpp EmbeddedFirmware.h
+    FirmwareFile.cpp FirmwareFile.h
     ImageBuild.cpp ImageBuild.h
+    ModelCheck.cpp ModelCheck.h
     PageFrames.cpp PageFrames.h
+    PageTransfer.cpp PageTransfer.h
+    UpgradeQuestion.cpp UpgradeQuestion.h
 )
 target_link_libraries(zub_firmware_core PUBLIC zub_firmware_files Qt6::Core)
 
