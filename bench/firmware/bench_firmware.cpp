@@ -1,0 +1,130 @@
+// Firmware benchmark: reading a full 64 KiB HEX image and its coded file, and the least time a
+// 16 KiB decoder flash and a 16 KiB Programmer update can take on the wire against the emulated
+// bootloaders (frame bytes at the line's byte rate, the waits the transfer prescribes, and the
+// device's own acknowledgement time). Prints its figures; not part of the test run.
+
+#include "AtmegaModel.h"
+#include "CodedEncoder.h"
+#include "CodedFile.h"
+#include "DecoderFlashBootloader.h"
+#include "HexImage.h"
+#include "PageFrames.h"
+#include "ProgrammerBootloader.h"
+
+#include <QElapsedTimer>
+#include <QTextStream>
+
+namespace {
+
+constexpr int kRuns = 20;
+constexpr int kBitsPerByte = 10;
+constexpr int kPageWaitMs = 100; // the decoder write's pause after each frame
+
+QByteArray hexFile(int bytes)
+{
+    QByteArray text;
+    for (int address = 0; address < bytes; address += 16) {
+        QByteArray record;
+        record.append(char(16));
+        record.append(char(address >> 8));
+        record.append(char(address & 0xFF));
+        record.append(char(0));
+        for (int i = 0; i < 16; ++i)
+            record.append(char((address + i * 7) & 0xFF));
+        quint8 sum = 0;
+        for (const char byte : record)
+            sum = quint8(sum + quint8(byte));
+        record.append(char(quint8(-sum)));
+        text += ':' + record.toHex().toUpper() + "\r\n";
+    }
+    return text + ":00000001FF\r\n";
+}
+
+template <typename Work> double millisecondsPerRun(Work work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kRuns; ++i)
+        work();
+    return double(clock.nsecsElapsed()) / 1e6 / kRuns;
+}
+
+// Drives a bootloader double through a whole transfer in virtual microseconds, each byte taking
+// its wire time, and returns the time from the first frame byte to the last acknowledgement.
+template <typename Bootloader>
+double transferFloorMs(Bootloader &bootloader, const FirmwareImage &image, int baud,
+                       bool decoderFrames, int waitAfterFrameMs)
+{
+    const AtmegaModel &model = AtmegaModels::current();
+    const double byteUs = kBitsPerByte * 1e6 / baud;
+    double nowUs = 0;
+    const auto send = [&](const QByteArray &bytes) {
+        DeviceReplies replies;
+        for (const char byte : bytes) {
+            nowUs += byteUs;
+            replies += bootloader.receive(quint8(byte), qint64(nowUs / 1000));
+        }
+        return replies;
+    };
+    send(decoderFrames ? QByteArray("B") : QByteArray("R"));
+    nowUs += (decoderFrames ? DecoderFlashBootloader::kStartMs : ProgrammerBootloader::kRestartMs) *
+                 1000.0 +
+             byteUs;
+    send("<");
+    nowUs += 5 * byteUs;
+    const double startUs = nowUs;
+    const quint16 first = PageFrames::firstPage(image.startAddress, model);
+    for (int index = 0; index < PageFrames::pageCount(image, model); ++index) {
+        const QByteArray data = PageFrames::pageData(image, index, model);
+        const quint16 page = quint16(first + index);
+        const DeviceReplies replies = send(decoderFrames ? PageFrames::decoderFrame(page, data)
+                                                         : PageFrames::programmerFrame(page, data));
+        if (replies.isEmpty() || replies.front().bytes != "!")
+            qFatal("page %d not acknowledged", index);
+        nowUs += waitAfterFrameMs * 1000.0;
+        // The acknowledgement arrives after the device wrote the page, then takes its wire time.
+        nowUs = qMax(nowUs, replies.front().dueMs * 1000.0) + byteUs;
+    }
+    return (nowUs - startUs) / 1000;
+}
+
+} // namespace
+
+int main()
+{
+    QTextStream out(stdout);
+    const QByteArray hex = hexFile(FirmwareImage::kSize);
+    const QByteArray coded = *CodedEncoder::codedFile("00000000", "04.01", hex);
+
+    HexImage::Result parsed;
+    const double parseMs =
+        millisecondsPerRun([&] { parsed = HexImage::parse(HexImage::splitLines(hex)); });
+    if (parsed.error != HexImage::Error::None || parsed.image.length != FirmwareImage::kSize)
+        qFatal("benchmark image does not parse");
+    QByteArray decoded;
+    const double decodeMs = millisecondsPerRun([&] { decoded = CodedFile::decode(coded); });
+    if (!decoded.endsWith(hex))
+        qFatal("benchmark coded file does not decode");
+
+    out << "64 KiB image, " << hex.size() << " bytes of HEX text:\n";
+    out << "  HEX parse into the image   " << QString::number(parseMs, 'f', 2) << " ms ("
+        << QString::number(hex.size() / parseMs / 1000, 'f', 1) << " MB/s)\n";
+    out << "  coded file decode          " << QString::number(decodeMs, 'f', 2) << " ms ("
+        << QString::number(coded.size() / decodeMs / 1000, 'f', 1) << " MB/s)\n";
+
+    FirmwareImage sixteen = parsed.image;
+    sixteen.length = 16 * 1024;
+    DecoderFlashBootloader decoder;
+    ProgrammerBootloader programmer;
+    const double decoderMs = transferFloorMs(decoder, sixteen, 9600, true, kPageWaitMs);
+    const double programmerMs = transferFloorMs(programmer, sixteen, 115200, false, 0);
+    if (decoder.flash() != sixteen.bytes.left(16 * 1024) ||
+        programmer.flash() != sixteen.bytes.left(16 * 1024))
+        qFatal("transfer did not reach flash");
+    out << "Least wire time of a 16 KiB transfer (128 pages) against the emulated bootloaders:\n";
+    out << "  decoder flash at 9600 baud      " << QString::number(decoderMs / 1000, 'f', 2)
+        << " s\n";
+    out << "  Programmer update at 115200 baud " << QString::number(programmerMs / 1000, 'f', 2)
+        << " s\n";
+    return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "FlashPages.h"
+#include "TimedBytes.h"
+
+#include <QByteArray>
+#include <QList>
+
+// A decoder's flash bootloader together with the Programmer letter that starts it: 'B' is answered
+// 'b', the bootloader prompts '>' once it runs, '<' asks who it is ("NmcS!"), then 132-byte page
+// frames (page high, low, their sum, 128 data bytes, data sum) are written and answered '!' each,
+// until the end frame 0xFF 0xFF 0xFE starts the new firmware.
+class DecoderFlashBootloader
+{
+public:
+    static constexpr int kPageSize = FlashPages::kPageSize;
+    static constexpr char kStart = 'B';
+    static constexpr char kStarted = 'b';
+    static constexpr char kPrompt = '>';
+    static constexpr char kHello = '<';
+    static constexpr int kFrameLength = kPageSize + 4;
+    static constexpr int kStartMs = 500; // from 'b' until the bootloader runs
+    // A frame whose bytes stop coming for this long is dropped, so the next one starts clean.
+    static constexpr int kFrameGapMs = 500;
+    // A bootloader that hears nothing for this long starts the old firmware again.
+    static constexpr int kIdleMs = 5000;
+    static inline const QByteArray kIdentification = QByteArrayLiteral("NmcS!");
+    static inline const QByteArray kEndFrame = QByteArrayLiteral("\xFF\xFF\xFE");
+
+    DeviceReplies receive(quint8 byte, qint64 nowMs);
+
+    bool isActive() const { return m_state != State::Idle; }
+    // True once the end frame closed a transfer.
+    bool isFinished() const { return m_finished; }
+    const QByteArray &flash() const { return m_flash.flash(); }
+    const QList<FlashPages::Page> &pages() const { return m_flash.pages(); }
+    FlashFaults &faults() { return m_flash.faults(); }
+
+private:
+    enum class State { Idle, Starting, AwaitingHello, Frames };
+
+    DeviceReplies completeFrame(qint64 nowMs);
+
+    State m_state = State::Idle;
+    FlashPages m_flash;
+    QByteArray m_frame;
+    qint64 m_lastByteMs = 0;
+    qint64 m_promptMs = 0;
+    bool m_finished = false;
+};
