@@ -51,7 +51,8 @@ int main(int argc, char **argv)
     StatusPoll poll(link, status);
     CvTable table;
     CvFields fields;
-    CvSingleOperations single(link, status, power, prompts, cvLog, table, fields,
+    CvOperations operations(link, status, power);
+    CvSingleOperations single(operations, prompts, cvLog, table, fields,
                               {[] { return 3; }, [] { return 5; }});
     BatchControl batch;
     BurstWrite burst(link, power, poll, prompts, cvLog, table, fields, single, batch);

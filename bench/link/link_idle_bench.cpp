@@ -120,15 +120,15 @@ int main(int argc, char *argv[])
                 qPrintable(status.voltageText), qPrintable(status.currentText));
 
     // An operation owns the link, so the poll stays out of the waits below.
-    link.setLinkBusy(true);
+    std::optional<LinkHold> hold(std::in_place, link);
     const auto unansweredExchange = [&link] {
         QTimer::singleShot(kWaitMs, [&link] { link.setCancelRequested(true); });
-        link.CommandExchange({'Q', true, std::nullopt, 0, QByteArrayLiteral("q")});
+        link.exchange({'Q', "q", true, std::nullopt, 0, 0});
     };
-    const auto pause = [&link] { link.PauseTicks(19); };
+    const auto pause = [&link] { link.pauseTicks(19); };
     const std::pair<const char *, std::function<void()>> waits[] = {
         {"unanswered exchange, no limit, cancelled at 2 s", unansweredExchange},
-        {"PauseTicks(19)", pause},
+        {"pauseTicks(19)", pause},
     };
     GapMeter gaps;
     for (const auto &[name, wait] : waits) {
@@ -142,7 +142,7 @@ int main(int argc, char *argv[])
         std::printf("%-50s %lld ms  (target <= 20 ms)\n", "  longest gap between loop turns",
                     static_cast<long long>(longestGapMs));
     }
-    link.setLinkBusy(false);
+    hold.reset();
     poll.stop();
     link.closePort();
     for (const QString &text : prompts.messages)

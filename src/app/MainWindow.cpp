@@ -142,7 +142,7 @@ void MainWindow::connectProgrammer()
 {
     ProgrammerLink &link = *m_link;
     link.openPort(m_portName);
-    if (link.PortFailed()) {
+    if (link.isPortFailed()) {
         const auto error = link.lastOpenError();
         QString detail;
         if (error && error->permissionDenied)
@@ -155,8 +155,8 @@ void MainWindow::connectProgrammer()
             QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"), detail);
     } else {
         m_poll->start();
-        link.ReadProgrammerVersion(*m_firmwareLog);
-        if (!link.ProgrammerConnected())
+        link.readVersion(*m_firmwareLog);
+        if (!link.isProgrammerConnected())
             m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
         else
             m_firmwareLog->addLine(QStringLiteral("Programmer Connected"));
@@ -178,14 +178,14 @@ void MainWindow::onPageShown(int index)
     const bool leftFirmwarePage = m_shownPage == FirmwarePageIndex;
     m_shownPage = index;
     if (index == LocomotivePageIndex) {
-        if (link.ProgrammerConnected()) {
+        if (link.isProgrammerConnected()) {
             m_poll->start();
-            link.setLinkBusy(false);
+            link.setReserved(false);
         }
     } else if (index == FirmwarePageIndex) {
-        link.setLinkBusy(true);
+        link.setReserved(true);
         m_poll->stop();
-        if (link.ProgrammerConnected()) {
+        if (link.isProgrammerConnected()) {
             link.clock().pump();
             m_power->PowerOff();
             link.clock().pump();
@@ -195,7 +195,7 @@ void MainWindow::onPageShown(int index)
     // Without a Programmer nothing released the link the firmware page took; the poll stays as
     // the handover left it, but the other pages' buttons (CV files among them) must work again.
     if (leftFirmwarePage && index != FirmwarePageIndex)
-        link.setLinkBusy(false);
+        link.setReserved(false);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -215,20 +215,16 @@ void MainWindow::shutDown()
     // Nothing new may start while the last exchanges run.
     setEnabled(false);
     link.setCancelRequested(true);
-    if (link.ProgrammerConnected()) {
+    if (link.isProgrammerConnected()) {
         m_power->PowerOff();
         link.setCancelRequested(true);
         clock.pump();
     }
     m_poll->stop();
     // Give the Programmer time to settle, without freezing the window.
-    const qint64 start = clock.nowMs();
-    while (clock.nowMs() - start < kShutdownWaitMs) {
-        clock.sleep(20);
-        clock.pump();
-    }
-    if (!link.PortFailed())
-        link.LinkPurge(true, true);
+    link.pauseMs(kShutdownWaitMs);
+    if (!link.isPortFailed())
+        link.purge(true, true);
 
     std::optional<QString> initDir;
     const QString lastFile = m_services.prompts.lastOpenedFile();
@@ -238,6 +234,6 @@ void MainWindow::shutDown()
         m_services.portOverride.isEmpty() ? m_portName : m_settings.values().comPort;
     m_settings.write(initDir, port, m_cvPage->cvFileName());
 
-    if (!link.PortFailed())
+    if (!link.isPortFailed())
         link.closePort();
 }

@@ -107,7 +107,7 @@ private slots:
         QVERIFY(bench.prompts.messages.isEmpty());
         QCOMPARE(window.firmwareLog().lines(),
                  QStringList({"Programmer FW Version:04.01", "Programmer Connected"}));
-        QVERIFY(window.link().ProgrammerConnected());
+        QVERIFY(window.link().isProgrammerConnected());
         QVERIFY(window.poll().isActive());
         QCOMPARE(letters(bench.emulator), QStringLiteral("V"));
 
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(bench.prompts.messages,
                  QStringList{"Wrong Programmer ComPort selection!!!, try other port"});
         QVERIFY(bench.prompts.details.constFirst().contains(QStringLiteral("dialout")));
-        QVERIFY(window.link().PortFailed());
+        QVERIFY(window.link().isPortFailed());
         QVERIFY(!window.poll().isActive());
         QVERIFY(port.writes().isEmpty());
     }
@@ -159,7 +159,7 @@ private slots:
 
         window.pages().setCurrentIndex(0);
         QVERIFY(window.poll().isActive());
-        QVERIFY(!window.link().LinkBusy());
+        QVERIFY(!window.link().isLinkBusy());
         QCOMPARE(letters(bench.emulator), QStringLiteral("VFR"));
     }
 
@@ -171,11 +171,11 @@ private slots:
         MainWindow &window = bench.open(QStringLiteral("/dev/ttyUSB0"));
         window.connectProgrammer();
         window.pages().setCurrentIndex(5);
-        QVERIFY(window.link().LinkBusy());
+        QVERIFY(window.link().isLinkBusy());
         QVERIFY(!port.writtenBytes().contains('F'));
 
         window.pages().setCurrentIndex(2);
-        QVERIFY(!window.link().LinkBusy());
+        QVERIFY(!window.link().isLinkBusy());
         QVERIFY(!window.poll().isActive());
         auto *loadCv = window.cvPage().findChild<QPushButton *>(QStringLiteral("LoadCV"));
         QVERIFY(loadCv);

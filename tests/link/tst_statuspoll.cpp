@@ -80,7 +80,7 @@ private slots:
     void busyLinkSkipsTheTurn()
     {
         PollFixture f;
-        f.link.setLinkBusy(true);
+        const LinkHold hold(f.link);
         f.poll.pollOnce();
         QVERIFY(f.port.writes().isEmpty());
         QCOMPARE(f.port.clearCalls(), 0);
@@ -121,14 +121,14 @@ private slots:
             f.poll.pollOnce();
 
         QVERIFY(!f.poll.isActive());
-        QVERIFY(f.link.PortFailed());
+        QVERIFY(f.link.isPortFailed());
         // Power On still releases the link at its end; the poll does not come back.
-        QCOMPARE(f.link.LinkBusy(), busyAfter);
+        QCOMPARE(f.link.isLinkBusy(), busyAfter);
         QCOMPARE(f.prompts.messages, messages);
 
         f.port.failWrites = false;
         f.port.failClear = false;
-        f.link.setLinkBusy(false);
+        f.link.setReserved(false);
         f.poll.pollOnce();
         QVERIFY(!f.poll.isActive());
         QVERIFY(f.port.writes().isEmpty());

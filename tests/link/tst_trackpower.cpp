@@ -13,7 +13,7 @@ public:
     PowerFixture()
     {
         clock.onPump = [this] {
-            if (!link.LinkBusy())
+            if (!link.isLinkBusy())
                 linkFreedDuringRun = true;
         };
     }
@@ -63,15 +63,16 @@ private slots:
         QCOMPARE(speedSteps.count(), 1);
         QCOMPARE(speedSteps.at(0).at(0).toBool(), false);
         QVERIFY(!f.linkFreedDuringRun);
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
     }
 
     void powerOnHoldsTheLinkAfterResettingOutputs()
     {
-        // Unchecking function boxes may run exchanges that release the link on their way out.
+        // Unchecking function boxes may run exchanges whose holds end on their way out.
         PowerFixture f;
         f.answer('D', "d", 40);
-        connect(&f.power, &TrackPower::outputsReset, &f.link, [&f] { f.link.setLinkBusy(false); });
+        connect(&f.power, &TrackPower::outputsReset, &f.link,
+                [&f] { const LinkHold inner(f.link); });
 
         f.power.PowerOn();
 
@@ -126,7 +127,7 @@ private slots:
         QCOMPARE(speedSteps.count(), 1);
         QCOMPARE(speedSteps.at(0).at(0).toBool(), true);
         QVERIFY(!f.linkFreedDuringRun);
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
     }
 };
 
