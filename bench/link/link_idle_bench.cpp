@@ -126,9 +126,21 @@ int main(int argc, char *argv[])
         link.exchange({'Q', "q", true, std::nullopt, 0, 0});
     };
     const auto pause = [&link] { link.pauseTicks(19); };
+    const auto timedPause = [&link] { link.pauseMs(kWaitMs); };
+    const auto unansweredByte = [&link] { link.awaitByte(kWaitMs); };
+    const auto unansweredReply = [&link] {
+        link.write(QByteArrayLiteral("Q"));
+        WaitFor request;
+        request.byteCount = ProgrammerCommands::kReadReplyLength;
+        request.tickLimit = ProgrammerCommands::kReadReplyTicks;
+        link.wait(request);
+    };
     const std::pair<const char *, std::function<void()>> waits[] = {
         {"unanswered exchange, no limit, cancelled at 2 s", unansweredExchange},
         {"pauseTicks(19)", pause},
+        {"pauseMs(2000)", timedPause},
+        {"awaitByte(2000), unanswered", unansweredByte},
+        {"reply collection, 21 ticks, unanswered", unansweredReply},
     };
     GapMeter gaps;
     for (const auto &[name, wait] : waits) {

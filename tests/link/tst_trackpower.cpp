@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(f.status.TrackPowerOn, powered);
         // The line panel follows the button, not the Programmer's answer.
         QVERIFY(f.status.LineIndicator);
-        QCOMPARE(f.status.panelText(DeviceStatus::LinePanel), QStringLiteral("ON"));
+        QCOMPARE(f.status.lineText, QStringLiteral("ON"));
         QCOMPARE(outputsReset.count(), 1);
         QCOMPARE(speedSteps.count(), 1);
         QCOMPARE(speedSteps.at(0).at(0).toBool(), false);
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(f.status.TrackPowerOn, powered);
         QCOMPARE(f.status.EngineRunning, powered);
         QVERIFY(!f.status.LineIndicator);
-        QCOMPARE(f.status.panelText(DeviceStatus::LinePanel), QStringLiteral("OFF"));
+        QCOMPARE(f.status.lineText, QStringLiteral("OFF"));
         // Only the 'F' purges; the reset follows on the same input.
         QCOMPARE(f.port.clearCalls(), 1);
         // 'R' goes out once the wait for 'f' is over: at once when answered, 500 ms otherwise.
