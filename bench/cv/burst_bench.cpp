@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     emulator.setPacingBaud(kBaud);
     SimulatedPort port(emulator, clock);
     RecordingPrompts prompts;
-    ProgrammerLink link(port, clock, prompts);
+    ProgrammerLink link(port, clock);
     link.openPort(QStringLiteral("SIM"));
     DeviceStatus status;
     MemoryLog locoLog;

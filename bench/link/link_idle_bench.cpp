@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     QtSerialPort port;
     RealLinkClock clock;
     RecordingPrompts prompts;
-    ProgrammerLink link(port, clock, prompts);
+    ProgrammerLink link(port, clock);
     if (!link.openPort(sim.portPath())) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(sim.portPath()));
         return 1;

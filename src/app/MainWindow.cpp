@@ -53,7 +53,8 @@ MainWindow::MainWindow(const MainWindowServices &services, AppSettings &settings
         move(screen->availableGeometry().center() - rect().center());
 
     m_status = std::make_unique<DeviceStatus>();
-    m_link = std::make_unique<ProgrammerLink>(services.port, services.clock, services.prompts);
+    m_link = std::make_unique<ProgrammerLink>(services.port, services.clock);
+    connect(m_link.get(), &ProgrammerLink::portErrorLatched, this, &MainWindow::onPortErrorLatched);
     m_libraries = std::make_unique<TGrcLibraries>();
     m_locoLog = new PageLog(tr("Decoder Log"), this);
     m_accessoryLog = new PageLog(tr("Accessory Log"), this);
@@ -162,6 +163,15 @@ void MainWindow::connectProgrammer()
             m_firmwareLog->addLine(QStringLiteral("Programmer Connected"));
     }
     loadSignalLibraries();
+}
+
+void MainWindow::onPortErrorLatched(ProgrammerLink::PortFault fault)
+{
+    // A failed read or write already shows as a missing answer; a failed discard does not.
+    if (fault != ProgrammerLink::PortFault::Discard)
+        return;
+    m_services.clock.pump();
+    m_services.prompts.message(QStringLiteral("Com Error!!!"));
 }
 
 void MainWindow::loadSignalLibraries()

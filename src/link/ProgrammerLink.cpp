@@ -6,9 +6,8 @@
 
 Q_LOGGING_CATEGORY(lcLink, "zub.link", QtInfoMsg)
 
-ProgrammerLink::ProgrammerLink(SerialPort &port, LinkClock &clock, UserPrompts &prompts,
-                               QObject *parent)
-    : QObject(parent), m_port(port), m_clock(clock), m_prompts(prompts)
+ProgrammerLink::ProgrammerLink(SerialPort &port, LinkClock &clock, QObject *parent)
+    : QObject(parent), m_port(port), m_clock(clock)
 {
     m_clock.setReplyTickHandler([this] { ++m_replyTicks; });
 }
@@ -68,12 +67,12 @@ void ProgrammerLink::closePort()
     m_port.close();
 }
 
-void ProgrammerLink::latchPortError(const char *where)
+void ProgrammerLink::latchPortError(PortFault fault)
 {
-    qCWarning(lcLink) << "port error in" << where;
+    qCWarning(lcLink) << "port error:" << fault;
     m_portFailed = true;
     setReserved(true);
-    emit portErrorLatched();
+    emit portErrorLatched(fault);
 }
 
 int ProgrammerLink::write(const QByteArray &bytes)
@@ -82,7 +81,7 @@ int ProgrammerLink::write(const QByteArray &bytes)
         return 0;
     qCDebug(lcLink) << "out" << bytes.toHex(' ');
     if (!m_port.write(bytes)) {
-        latchPortError("write");
+        latchPortError(PortFault::Write);
         return 0;
     }
     return int(bytes.size());
@@ -103,7 +102,7 @@ std::optional<quint8> ProgrammerLink::readByte()
     case SerialPort::ReadStatus::Silence:
         return std::nullopt;
     case SerialPort::ReadStatus::Error:
-        latchPortError("read");
+        latchPortError(PortFault::Read);
         return std::nullopt;
     }
     return std::nullopt;
@@ -117,13 +116,8 @@ void ProgrammerLink::purge(bool input, bool output)
     // A port that never opened has no driver buffers to discard.
     if (!m_port.isOpen())
         return;
-    if (!m_port.clear(input, output)) {
-        m_portFailed = true;
-        setReserved(true);
-        emit portErrorLatched();
-        m_clock.pump();
-        m_prompts.message(QStringLiteral("Com Error!!!"));
-    }
+    if (!m_port.clear(input, output))
+        latchPortError(PortFault::Discard);
 }
 
 void ProgrammerLink::discardBuffers(bool input, bool output)

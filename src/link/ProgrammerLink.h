@@ -4,7 +4,6 @@
 #include "LinkWait.h"
 #include "ProgrammerCommands.h"
 #include "SerialPort.h"
-#include "UserPrompts.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -30,13 +29,15 @@ public:
     // never stops sending cannot hold the window; the driver discard drops the rest.
     static constexpr int kMaxDrainBytes = 256;
 
-    ProgrammerLink(SerialPort &port, LinkClock &clock, UserPrompts &prompts,
-                   QObject *parent = nullptr);
+    // Where a port error showed itself.
+    enum class PortFault { Write, Read, Discard };
+    Q_ENUM(PortFault)
+
+    ProgrammerLink(SerialPort &port, LinkClock &clock, QObject *parent = nullptr);
     ~ProgrammerLink() override;
 
     SerialPort &port() { return m_port; }
     LinkClock &clock() { return m_clock; }
-    UserPrompts &prompts() { return m_prompts; }
 
     // Busy while an operation holds the link (see LinkHold) or while it is reserved.
     bool isLinkBusy() const { return m_holds > 0 || m_reserved; }
@@ -82,8 +83,9 @@ public:
 
 signals:
     void linkBusyChanged(bool busy);
-    // A port error latched the failure; the status poll stops on this.
-    void portErrorLatched();
+    // A port error latched the failure; the status poll stops on this and the shell tells the
+    // user about a failed discard.
+    void portErrorLatched(ProgrammerLink::PortFault fault);
 
 private:
     friend class LinkHold;
@@ -92,7 +94,7 @@ private:
     void setBusyFrom(bool wasBusy);
     // One byte if one came within the read time-out; latches a port error.
     std::optional<quint8> readByte();
-    void latchPortError(const char *where);
+    void latchPortError(PortFault fault);
     void startReplyWait();
     void stopReplyWait();
     std::optional<WaitEnd> endOf(const WaitFor &request, const WaitResult &sofar,
@@ -100,7 +102,6 @@ private:
 
     SerialPort &m_port;
     LinkClock &m_clock;
-    UserPrompts &m_prompts;
     QString m_portName;
     std::optional<SerialPort::OpenError> m_lastOpenError;
     int m_holds = 0;

@@ -144,6 +144,33 @@ private slots:
         QVERIFY(window.poll().isActive());
     }
 
+    void portErrorsTheUserIsTold_data()
+    {
+        QTest::addColumn<bool>("failClear");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("failed discard") << true << QStringList{"Com Error!!!"};
+        QTest::newRow("failed write") << false << QStringList();
+    }
+
+    void portErrorsTheUserIsTold()
+    {
+        QFETCH(bool, failClear);
+        QFETCH(QStringList, messages);
+        Bench bench;
+        ScriptedPort port(bench.clock);
+        bench.customPort = &port;
+        MainWindow &window = bench.open(QStringLiteral("/dev/ttyUSB0"));
+        window.connectProgrammer();
+        bench.prompts.messages.clear();
+        port.failClear = failClear;
+        port.failWrites = !failClear;
+
+        window.poll().pollOnce();
+
+        QVERIFY(window.link().isPortFailed());
+        QCOMPARE(bench.prompts.messages, messages);
+    }
+
     void firmwarePageTakesTheLinkAndLocomotivePageGivesItBack()
     {
         Bench bench;

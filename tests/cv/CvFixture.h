@@ -139,7 +139,7 @@ struct CvFixture
     ScriptedPort port{clock};
     ScriptedCvDevice device{port};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock, prompts};
+    ProgrammerLink link{port, clock};
     DeviceStatus status;
     MemoryLog locoLog;
     MemoryLog cvLog;

@@ -28,7 +28,7 @@ struct EmulatorBench
     ProgrammerEmulator emulator;
     SimulatedPort port{emulator, clock};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock, prompts};
+    ProgrammerLink link{port, clock};
     DeviceStatus status;
     MemoryLog locoLog;
     MemoryLog cvLog;

@@ -44,7 +44,7 @@ struct PageFixture
     VirtualLinkClock clock;
     ScriptedPort port{clock};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock, prompts};
+    ProgrammerLink link{port, clock};
     DeviceStatus status;
     MemoryLog locoLog;
     TrackPower power{link, status, locoLog};

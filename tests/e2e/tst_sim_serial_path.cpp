@@ -31,7 +31,7 @@ void TestSimSerialPath::versionPowerAndStatusOverThePty()
     QtSerialPort port;
     RealLinkClock clock;
     RecordingPrompts prompts;
-    ProgrammerLink link(port, clock, prompts);
+    ProgrammerLink link(port, clock);
     const bool opened = link.openPort(sim.portPath());
     QVERIFY2(opened, qPrintable(link.lastOpenError().value_or(SerialPort::OpenError{}).text));
 

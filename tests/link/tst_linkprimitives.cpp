@@ -32,24 +32,24 @@ private slots:
         QCOMPARE(f.port.clearCalls(), 1);
     }
 
-    void failingDiscardShowsComError()
+    void failingDiscardLatchesAPortError()
     {
         LinkFixture f;
         QSignalSpy latched(&f.link, &ProgrammerLink::portErrorLatched);
         f.port.failClear = true;
-        const int pumpsAtStart = f.clock.pumpCount();
 
         f.link.purge(true, true);
 
-        QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("Com Error!!!")});
+        QCOMPARE(latched.count(), 1);
+        QCOMPARE(latched.at(0).at(0).value<ProgrammerLink::PortFault>(),
+                 ProgrammerLink::PortFault::Discard);
         QVERIFY(f.link.isPortFailed());
         QVERIFY(f.link.isLinkBusy());
-        QCOMPARE(latched.count(), 1);
-        QVERIFY(f.clock.pumpCount() > pumpsAtStart);
 
         // The discard step runs even on a failed port, so every later purge complains again.
         f.link.purge(true, true);
-        QCOMPARE(f.prompts.messages, QStringList(2, QStringLiteral("Com Error!!!")));
+        QCOMPARE(latched.count(), 2);
+        QVERIFY(f.prompts.messages.isEmpty());
     }
 
     void awaitByte_data()

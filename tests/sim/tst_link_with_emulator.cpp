@@ -9,6 +9,7 @@
 #include "TrackPower.h"
 #include "VirtualLinkClock.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -30,7 +31,7 @@ struct Bench
     ProgrammerEmulator emulator;
     SimulatedPort port{emulator, clock};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock, prompts};
+    ProgrammerLink link{port, clock};
     DeviceStatus status;
     MemoryLog locoLog;
     TrackPower power{link, status, locoLog};
@@ -222,11 +223,17 @@ void TestLinkWithEmulator::unpluggedProgrammerStopsThePoll()
 {
     Bench bench;
     bench.poll.start();
+    QSignalSpy latched(&bench.link, &ProgrammerLink::portErrorLatched);
     bench.emulator.faults().disappeared = true;
     bench.poll.pollOnce();
     QVERIFY(bench.link.isPortFailed());
     QVERIFY(!bench.poll.isActive());
-    QCOMPARE(bench.prompts.messages, QStringList{"Com Error!!!"});
+    // The drain's read fails first, then the discard the user is told about.
+    QCOMPARE(latched.count(), 2);
+    QCOMPARE(latched.at(0).at(0).value<ProgrammerLink::PortFault>(),
+             ProgrammerLink::PortFault::Read);
+    QCOMPARE(latched.at(1).at(0).value<ProgrammerLink::PortFault>(),
+             ProgrammerLink::PortFault::Discard);
     QCOMPARE(bench.status.voltageText, QStringLiteral("0.0"));
 }
 
