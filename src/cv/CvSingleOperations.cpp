@@ -1,5 +1,6 @@
 #include "CvSingleOperations.h"
 
+#include "CommonMessages.h"
 #include "CvFields.h"
 #include "CvTable.h"
 #include "LineLog.h"
@@ -30,7 +31,7 @@ std::optional<int> CvSingleOperations::cvToUse()
 bool CvSingleOperations::refused(const CvResult &result)
 {
     if (result.status == CvStatus::PowerRequired)
-        m_prompts.message(QStringLiteral("First Enable DCC or Stop Runing Engine"));
+        m_prompts.message(CommonMessages::firstEnableDcc());
     else if (result.status == CvStatus::BadAddress)
         m_prompts.message(QStringLiteral("Decoder address must be a number above 0"));
     else

@@ -1,5 +1,6 @@
 #include "AccessoryControl.h"
 
+#include "CommonMessages.h"
 #include "DeviceStatus.h"
 #include "LineLog.h"
 #include "OperateLogging.h"
@@ -24,7 +25,7 @@ bool AccessoryControl::SwitchAccessory(int address, Coil coil)
     m_link.clock().pump();
     m_link.clock().sleep(kSettleMs);
     if (!m_status.TrackPowerOn) {
-        m_prompts.message(QStringLiteral("First Enable DCC or Stop Runing Engine"));
+        m_prompts.message(CommonMessages::firstEnableDcc());
         return false;
     }
     if (!m_link.exchange(ProgrammerCommands::kAccessory)) {

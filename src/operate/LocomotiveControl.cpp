@@ -6,6 +6,7 @@
 #include "ProgrammerLink.h"
 #include "SpeedEncoding.h"
 #include "TrackPower.h"
+#include "TypedNumber.h"
 #include "UserPrompts.h"
 
 namespace {
@@ -55,9 +56,8 @@ void LocomotiveControl::setSpeed(int step)
 
 std::optional<int> LocomotiveControl::address() const
 {
-    bool ok = false;
-    const int value = m_addressText.trimmed().toInt(&ok);
-    if (!ok || value < 0)
+    const std::optional<int> value = typedNumber(m_addressText);
+    if (!value || *value < 0)
         return std::nullopt;
     return value;
 }
