@@ -1,6 +1,8 @@
 // A burst write of CVs 1 to 256 against the emulated Programmer paced at 9600 baud, on the real
-// clock, compared with the floor set by the wire and the waits the exchange prescribes.
+// clock, compared with the floor set by the wire, the waits the exchange prescribes and the
+// emulated decoder's own write time per record.
 #include "BatchControl.h"
+#include "BurstBootloader.h"
 #include "BurstWrite.h"
 #include "CvFields.h"
 #include "CvSingleOperations.h"
@@ -42,7 +44,7 @@ int main(int argc, char **argv)
     emulator.setPacingBaud(kBaud);
     SimulatedPort port(emulator, clock);
     RecordingPrompts prompts;
-    ProgrammerLink link(port, clock, prompts);
+    ProgrammerLink link(port, clock);
     link.openPort(QStringLiteral("SIM"));
     DeviceStatus status;
     MemoryLog locoLog;
@@ -51,7 +53,8 @@ int main(int argc, char **argv)
     StatusPoll poll(link, status);
     CvTable table;
     CvFields fields;
-    CvSingleOperations single(link, status, power, prompts, cvLog, table, fields,
+    CvOperations operations(link, status, power);
+    CvSingleOperations single(operations, prompts, cvLog, table, fields,
                               {[] { return 3; }, [] { return 5; }});
     BatchControl batch;
     BurstWrite burst(link, power, poll, prompts, cvLog, table, fields, single, batch);
@@ -72,15 +75,19 @@ int main(int argc, char **argv)
         deviceBytes += command.letter == 'C' ? 6 : 1;
     deviceBytes += 3 + 2 + emulator.burstRecords().size();
     const double wireMs = (hostBytes + deviceBytes) * 1000.0 / kBytesPerSecond;
-    const double floorMs = wireMs + kPrescribedWaitsMs;
+    // The emulated device's own time: its bootloader start and one EEPROM write per record.
+    const qint64 decoderMs = ProgrammerEmulator::kBootloaderStartMs +
+                             emulator.burstRecords().size() * BurstBootloader::kRecordWriteMs;
+    const double floorMs = wireMs + kPrescribedWaitsMs + double(decoderMs);
 
     std::printf(
         "burst of CVs 1-%d: %lld records, %s\n", kLastCv, qlonglong(emulator.burstRecords().size()),
         prompts.messages.isEmpty() ? "no messages" : qPrintable(prompts.messages.join("; ")));
     std::printf("bytes on the wire: %lld to the device, about %lld back\n", qlonglong(hostBytes),
                 qlonglong(deviceBytes));
-    std::printf("measured %lld ms; floor %.0f ms (wire %.0f ms + prescribed waits %d ms); "
-                "ratio %.2f\n",
-                qlonglong(elapsedMs), floorMs, wireMs, kPrescribedWaitsMs, elapsedMs / floorMs);
+    std::printf("measured %lld ms; floor %.0f ms (wire %.0f ms + prescribed waits %d ms + "
+                "decoder start and writes %lld ms); wall / floor %.3f (target <= 1.05)\n",
+                qlonglong(elapsedMs), floorMs, wireMs, kPrescribedWaitsMs, qlonglong(decoderMs),
+                elapsedMs / floorMs);
     return 0;
 }

@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     QtSerialPort port;
     RealLinkClock clock;
     RecordingPrompts prompts;
-    ProgrammerLink link(port, clock, prompts);
+    ProgrammerLink link(port, clock);
     if (!link.openPort(sim.portPath())) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(sim.portPath()));
         return 1;
@@ -120,15 +120,27 @@ int main(int argc, char *argv[])
                 qPrintable(status.voltageText), qPrintable(status.currentText));
 
     // An operation owns the link, so the poll stays out of the waits below.
-    link.setLinkBusy(true);
+    std::optional<LinkHold> hold(std::in_place, link);
     const auto unansweredExchange = [&link] {
         QTimer::singleShot(kWaitMs, [&link] { link.setCancelRequested(true); });
-        link.CommandExchange({'Q', true, std::nullopt, 0, QByteArrayLiteral("q")});
+        link.exchange({'Q', "q", true, std::nullopt, 0, 0});
     };
-    const auto pause = [&link] { link.PauseTicks(19); };
+    const auto pause = [&link] { link.pauseTicks(19); };
+    const auto timedPause = [&link] { link.pauseMs(kWaitMs); };
+    const auto unansweredByte = [&link] { link.awaitByte(kWaitMs); };
+    const auto unansweredReply = [&link] {
+        link.write(QByteArrayLiteral("Q"));
+        WaitFor request;
+        request.byteCount = ProgrammerCommands::kReadReplyLength;
+        request.tickLimit = ProgrammerCommands::kReadReplyTicks;
+        link.wait(request);
+    };
     const std::pair<const char *, std::function<void()>> waits[] = {
         {"unanswered exchange, no limit, cancelled at 2 s", unansweredExchange},
-        {"PauseTicks(19)", pause},
+        {"pauseTicks(19)", pause},
+        {"pauseMs(2000)", timedPause},
+        {"awaitByte(2000), unanswered", unansweredByte},
+        {"reply collection, 21 ticks, unanswered", unansweredReply},
     };
     GapMeter gaps;
     for (const auto &[name, wait] : waits) {
@@ -142,7 +154,7 @@ int main(int argc, char *argv[])
         std::printf("%-50s %lld ms  (target <= 20 ms)\n", "  longest gap between loop turns",
                     static_cast<long long>(longestGapMs));
     }
-    link.setLinkBusy(false);
+    hold.reset();
     poll.stop();
     link.closePort();
     for (const QString &text : prompts.messages)

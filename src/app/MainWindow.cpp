@@ -53,7 +53,8 @@ MainWindow::MainWindow(const MainWindowServices &services, AppSettings &settings
         move(screen->availableGeometry().center() - rect().center());
 
     m_status = std::make_unique<DeviceStatus>();
-    m_link = std::make_unique<ProgrammerLink>(services.port, services.clock, services.prompts);
+    m_link = std::make_unique<ProgrammerLink>(services.port, services.clock);
+    connect(m_link.get(), &ProgrammerLink::portErrorLatched, this, &MainWindow::onPortErrorLatched);
     m_libraries = std::make_unique<GrcLibraries>();
     m_locoLog = new PageLog(tr("Decoder Log"), this);
     m_accessoryLog = new PageLog(tr("Accessory Log"), this);
@@ -142,7 +143,7 @@ void MainWindow::connectProgrammer()
 {
     ProgrammerLink &link = *m_link;
     link.openPort(m_portName);
-    if (link.PortFailed()) {
+    if (link.isPortFailed()) {
         const auto error = link.lastOpenError();
         QString detail;
         if (error && error->permissionDenied)
@@ -155,13 +156,22 @@ void MainWindow::connectProgrammer()
             QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"), detail);
     } else {
         m_poll->start();
-        link.ReadProgrammerVersion(*m_firmwareLog);
-        if (!link.ProgrammerConnected())
+        link.readVersion(*m_firmwareLog);
+        if (!link.isProgrammerConnected())
             m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
         else
             m_firmwareLog->addLine(QStringLiteral("Programmer Connected"));
     }
     loadSignalLibraries();
+}
+
+void MainWindow::onPortErrorLatched(ProgrammerLink::PortFault fault)
+{
+    // A failed read or write already shows as a missing answer; a failed discard does not.
+    if (fault != ProgrammerLink::PortFault::Discard)
+        return;
+    m_services.clock.pump();
+    m_services.prompts.message(QStringLiteral("Com Error!!!"));
 }
 
 void MainWindow::loadSignalLibraries()
@@ -178,14 +188,14 @@ void MainWindow::onPageShown(int index)
     const bool leftFirmwarePage = m_shownPage == FirmwarePageIndex;
     m_shownPage = index;
     if (index == LocomotivePageIndex) {
-        if (link.ProgrammerConnected()) {
+        if (link.isProgrammerConnected()) {
             m_poll->start();
-            link.setLinkBusy(false);
+            link.setReserved(false);
         }
     } else if (index == FirmwarePageIndex) {
-        link.setLinkBusy(true);
+        link.setReserved(true);
         m_poll->stop();
-        if (link.ProgrammerConnected()) {
+        if (link.isProgrammerConnected()) {
             link.clock().pump();
             m_power->PowerOff();
             link.clock().pump();
@@ -195,7 +205,7 @@ void MainWindow::onPageShown(int index)
     // Without a Programmer nothing released the link the firmware page took; the poll stays as
     // the handover left it, but the other pages' buttons (CV files among them) must work again.
     if (leftFirmwarePage && index != FirmwarePageIndex)
-        link.setLinkBusy(false);
+        link.setReserved(false);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -215,20 +225,16 @@ void MainWindow::shutDown()
     // Nothing new may start while the last exchanges run.
     setEnabled(false);
     link.setCancelRequested(true);
-    if (link.ProgrammerConnected()) {
+    if (link.isProgrammerConnected()) {
         m_power->PowerOff();
         link.setCancelRequested(true);
         clock.pump();
     }
     m_poll->stop();
     // Give the Programmer time to settle, without freezing the window.
-    const qint64 start = clock.nowMs();
-    while (clock.nowMs() - start < kShutdownWaitMs) {
-        clock.sleep(20);
-        clock.pump();
-    }
-    if (!link.PortFailed())
-        link.LinkPurge(true, true);
+    link.pauseMs(kShutdownWaitMs);
+    if (!link.isPortFailed())
+        link.purge(true, true);
 
     std::optional<QString> initDir;
     const QString lastFile = m_services.prompts.lastOpenedFile();
@@ -238,6 +244,6 @@ void MainWindow::shutDown()
         m_services.portOverride.isEmpty() ? m_portName : m_settings.values().comPort;
     m_settings.write(initDir, port, m_cvPage->cvFileName());
 
-    if (!link.PortFailed())
+    if (!link.isPortFailed())
         link.closePort();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgrammerLink.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -14,7 +16,6 @@ class LedSignePage;
 class LinkClock;
 class LocomotivePage;
 class PageLog;
-class ProgrammerLink;
 class QTabWidget;
 class SerialPort;
 class SpeedCurvePage;
@@ -73,6 +74,7 @@ private:
     void createPages();
     void readSettings();
     void onPageShown(int index);
+    void onPortErrorLatched(ProgrammerLink::PortFault fault);
     void loadSignalLibraries();
     void shutDown();
 

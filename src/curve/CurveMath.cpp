@@ -1,5 +1,7 @@
 #include "CurveMath.h"
 
+#include "TypedNumber.h"
+
 #include <cmath>
 
 int roundHalfEven(double value)
@@ -15,11 +17,7 @@ int roundHalfEven(double value)
 
 std::optional<int> parseInteger(const QString &text)
 {
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return number;
+    return typedNumber(text);
 }
 
 QString notAnIntegerMessage(const QString &text)

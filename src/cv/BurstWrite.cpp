@@ -7,22 +7,12 @@
 #include "DecoderIdentity.h"
 #include "LineLog.h"
 #include "ProgrammerLink.h"
-#include "PumpingWait.h"
 #include "RangeBounds.h"
 #include "StatusPoll.h"
 #include "TrackPower.h"
 #include "UserPrompts.h"
 
-namespace {
-
-constexpr quint8 kEnterBootloader = 'B';
-constexpr quint8 kBootloaderAck = 'b';
-constexpr quint8 kPrompt = '>';
-constexpr quint8 kOpen = '(';
-constexpr quint8 kOpenAck = ')';
-constexpr quint8 kReady = '!';
-
-} // namespace
+using namespace ProgrammerCommands::Burst;
 
 BurstWrite::BurstWrite(ProgrammerLink &link, TrackPower &power, StatusPoll &poll,
                        UserPrompts &prompts, LineLog &cvLog, CvTable &table, CvFields &fields,
@@ -45,13 +35,7 @@ QByteArray BurstWrite::record(int cvNumber, int value)
 
 bool BurstWrite::stopping() const
 {
-    return m_batch.stopRequested() || m_link.CancelRequested();
-}
-
-void BurstWrite::clearBuffers(bool input, bool output)
-{
-    if (!m_link.PortFailed() && m_link.port().isOpen())
-        m_link.port().clear(input, output);
+    return m_batch.stopRequested() || m_link.isCancelRequested();
 }
 
 void BurstWrite::BurstWriteRange()
@@ -62,14 +46,13 @@ void BurstWrite::BurstWriteRange()
         return;
 
     m_batch.begin(0);
-    m_link.setLinkBusy(true);
+    const LinkHold hold(m_link);
     m_poll.stop();
     if (identifyDecoder() && enterBootloader() && handshake()) {
         writeRecords();
         closeExchange();
     }
     m_poll.start();
-    m_link.setLinkBusy(false);
     m_batch.finish();
 }
 
@@ -82,9 +65,7 @@ bool BurstWrite::identifyDecoder()
     } else {
         m_fields.setCvNumberText(QString::number(kIdentityCv));
     }
-    m_single.ReadCV();
-    // The read hands the link back when it ends; the burst still owns it.
-    m_link.setLinkBusy(true);
+    m_single.read(kIdentityCv);
     m_link.clock().pump();
     if (m_fields.valueText() != QString::number(OwnMakerId)) {
         m_prompts.message(QStringLiteral("Zub Device not found!"));
@@ -93,32 +74,33 @@ bool BurstWrite::identifyDecoder()
     return !stopping();
 }
 
-bool BurstWrite::awaitLetter(quint8 letter, int limitMs)
+WaitFor BurstWrite::stoppableWait() const
 {
-    const qint64 start = m_link.clock().nowMs();
-    quint8 byte = 0;
-    while (byte != letter) {
-        if (stopping() || m_link.clock().nowMs() - start >= limitMs)
-            return false;
-        m_link.LinkRead(byte);
-        m_link.clock().pump();
-    }
-    return true;
+    WaitFor request;
+    request.stopRequested = [this] { return m_batch.stopRequested(); };
+    return request;
+}
+
+bool BurstWrite::awaitLetter(char letter, int limitMs)
+{
+    WaitFor request = stoppableWait();
+    request.letters = QByteArray(1, letter);
+    request.timeLimitMs = limitMs;
+    return m_link.wait(request).sawLetter();
 }
 
 bool BurstWrite::enterBootloader()
 {
-    clearBuffers(true, true);
+    m_link.discardBuffers(true, true);
     m_power.PowerOff();
-    m_link.setLinkBusy(true);
     m_link.setCancelRequested(false);
-    waitPumping(m_link.clock(), kAfterPowerOffMs);
+    m_link.pauseMs(kAfterPowerOffMs);
     m_link.clock().pump();
     if (m_batch.stopRequested())
         return false;
 
-    m_link.LinkWrite(QByteArray(1, char(kEnterBootloader)));
-    if (!awaitLetter(kBootloaderAck, kBootloaderAnswerMs)) {
+    m_link.write(QByteArray(1, kEnter));
+    if (!awaitLetter(kEnterAck, kBootloaderAnswerMs)) {
         if (!stopping())
             m_prompts.message(QStringLiteral("Decoder bootloader did not answer"));
         return false;
@@ -129,26 +111,23 @@ bool BurstWrite::enterBootloader()
 bool BurstWrite::awaitPrompt()
 {
     m_cvLog.addLine(QStringLiteral("Wait For Device"));
-    m_link.startReplyWait();
-    quint8 byte = 0;
-    while (byte != kPrompt && !stopping() && m_link.ReplyTicks() <= kPromptTicks) {
-        m_link.LinkRead(byte);
-        m_link.clock().pump();
-    }
-    m_link.stopReplyWait();
-    return byte == kPrompt && !stopping() && m_link.ReplyTicks() < kPromptTicks;
+    WaitFor request = stoppableWait();
+    request.letters = QByteArray(1, kPrompt);
+    request.tickLimit = kPromptTicks;
+    const WaitResult result = m_link.wait(request);
+    return result.sawLetter() && result.ticks < kPromptTicks;
 }
 
 bool BurstWrite::handshake()
 {
-    clearBuffers(true, true);
-    m_link.LinkWrite(QByteArray(1, char(kOpen)));
+    m_link.discardBuffers(true, true);
+    m_link.write(QByteArray(1, kOpen));
     m_link.clock().sleep(kHandshakeDelayMs);
-    if (m_link.AwaitByte(kHandshakeAnswerMs) != kOpenAck) {
+    if (m_link.awaitByte(kHandshakeAnswerMs) != quint8(kOpenAck)) {
         m_prompts.message(QStringLiteral("Decoder don't match !!!"));
         return false;
     }
-    return m_link.AwaitByte(kHandshakeAnswerMs) == kReady;
+    return m_link.awaitByte(kHandshakeAnswerMs) == quint8(kReady);
 }
 
 void BurstWrite::writeRecords()
@@ -183,15 +162,15 @@ void BurstWrite::writeOneCv(int &cv, int &failures)
     m_fields.setValueText(m_table.value(cv));
     m_link.clock().pump();
 
-    clearBuffers(true, true);
+    m_link.discardBuffers(true, true);
     bool answered = false;
     do {
         const int cvNumber = m_fields.cvNumber().value_or(0);
-        m_link.LinkWrite(record(cvNumber, m_fields.value().value_or(0)));
+        m_link.write(record(cvNumber, m_fields.value().value_or(0)));
         m_link.clock().pump();
-        if (m_link.AwaitByte(kRecordAnswerMs) == kReady) {
+        if (m_link.awaitByte(kRecordAnswerMs) == quint8(kReady)) {
             answered = true;
-            clearBuffers(true, false);
+            m_link.discardBuffers(true, false);
             m_cvLog.addLine(QStringLiteral("CV ") + m_fields.cvNumberText() +
                             QStringLiteral(" Val:") + m_fields.valueText());
             m_link.clock().pump();
@@ -206,9 +185,9 @@ void BurstWrite::writeOneCv(int &cv, int &failures)
 
 void BurstWrite::closeExchange()
 {
-    clearBuffers(true, true);
-    m_link.LinkWrite(QByteArrayLiteral("\xFF\xFF"));
+    m_link.discardBuffers(true, true);
+    m_link.write(QByteArray(kClose.data(), qsizetype(kClose.size())));
     m_cvLog.addLine(QStringLiteral("Write DONE !!!"));
     m_link.clock().pump();
-    waitPumping(m_link.clock(), kAfterCloseMs);
+    m_link.pauseMs(kAfterCloseMs);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QObject>
 
+struct WaitFor;
+
 class BatchControl;
 class CvFields;
 class CvSingleOperations;
@@ -22,7 +24,6 @@ class BurstWrite : public QObject
 public:
     static constexpr int kIdentityCv = 8;
     static constexpr int kBootloaderAnswerMs = 10000;
-    static constexpr int kPromptTicks = 20;
     static constexpr int kAfterPowerOffMs = 2000;
     static constexpr int kHandshakeDelayMs = 100;
     static constexpr int kHandshakeAnswerMs = 200;
@@ -46,7 +47,9 @@ signals:
 private:
     bool identifyDecoder();
     bool enterBootloader();
-    bool awaitLetter(quint8 letter, int limitMs);
+    // A wait that the batch's Stop ends as well as Cancel.
+    WaitFor stoppableWait() const;
+    bool awaitLetter(char letter, int limitMs);
     bool awaitPrompt();
     bool handshake();
     void writeRecords();
@@ -54,7 +57,6 @@ private:
     void writeOneCv(int &cv, int &failures);
     void closeExchange();
     bool stopping() const;
-    void clearBuffers(bool input, bool output);
 
     ProgrammerLink &m_link;
     TrackPower &m_power;

@@ -1,14 +1,12 @@
 #include "CvFields.h"
 
+#include "TypedNumber.h"
+
 CvFields::CvFields(QObject *parent) : QObject(parent) {}
 
 std::optional<int> CvFields::number(const QString &text)
 {
-    bool ok = false;
-    const int result = text.trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return result;
+    return typedNumber(text);
 }
 
 void CvFields::setCvNumberText(const QString &text)

@@ -49,8 +49,8 @@ template <typename Field> Field *namedField(Field *field, const QString &caption
 
 CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, StatusPoll &poll,
                UserPrompts &prompts, PageLog &log, DecoderAddresses addresses, QWidget *parent)
-    : QWidget(parent), m_link(link), m_log(log),
-      m_single(link, status, power, prompts, log, m_table, m_fields, std::move(addresses)),
+    : QWidget(parent), m_link(link), m_log(log), m_operations(link, status, power),
+      m_single(m_operations, prompts, log, m_table, m_fields, std::move(addresses)),
       m_range(link, status, prompts, log, m_table, m_fields, m_single, m_batch),
       m_burst(link, power, poll, prompts, log, m_table, m_fields, m_single, m_batch),
       m_tableActions(m_table, m_fields, prompts), m_rangeSelection(m_fields), m_prompts(prompts),

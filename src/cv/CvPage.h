@@ -68,6 +68,7 @@ private:
     CvTable m_table;
     CvFields m_fields;
     BatchControl m_batch;
+    CvOperations m_operations;
     CvSingleOperations m_single;
     CvRangeOperations m_range;
     BurstWrite m_burst;

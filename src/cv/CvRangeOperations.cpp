@@ -35,7 +35,7 @@ bool CvRangeOperations::attempt(Direction direction, int cv)
         m_link.clock().pump();
         if (m_batch.stopRequested())
             return false;
-        m_single.ReadCV();
+        m_single.read(cv);
         return true;
     }
     const QString value = m_table.value(cv);
@@ -48,7 +48,7 @@ bool CvRangeOperations::attempt(Direction direction, int cv)
     m_link.clock().pump();
     if (m_batch.stopRequested())
         return false;
-    m_single.WriteCV();
+    m_single.write(cv, m_fields.value().value_or(0));
     m_link.clock().pump();
     return true;
 }
@@ -85,7 +85,7 @@ void CvRangeOperations::run(Direction direction)
             continue;
         }
         // A cancel that arrived during the single operation ends the whole range.
-        if (m_link.CancelRequested())
+        if (m_link.isCancelRequested())
             break;
         if (m_single.LastCvOpOk()) {
             ++cv;

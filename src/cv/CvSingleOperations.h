@@ -1,62 +1,58 @@
 #pragma once
 
+#include "CvOperations.h"
 #include "DecoderAddresses.h"
 
-#include <QByteArray>
 #include <QLoggingCategory>
 #include <QObject>
+
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCv)
 
 class CvFields;
 class CvTable;
-class DeviceStatus;
 class LineLog;
-class ProgrammerLink;
-class TrackPower;
 class UserPrompts;
 
-// Reads and writes the single CV named in the "CV Number" field, on the programming track or
-// (write only) on the main line, and reports the outcome through LastCvOpOk.
+// The CV page's single-CV buttons: takes the CV (and value) from the fields, runs the typed
+// operation and shows its outcome in the fields, the table and the page's log.
 class CvSingleOperations : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int kReadReplyLength = 19;
-    static constexpr int kReadReplyTicks = 20;
-    static constexpr int kWriteReplyLength = 3;
-    static constexpr int kWriteReplyTicks = 10;
-    static constexpr int kPowerCycleOffMs = 1000;
-    static constexpr int kPowerOnSettleMs = 500;
-    static constexpr int kOnMainWriteMs = 1000;
-    static constexpr int kHighestCv = 65535;
-
-    CvSingleOperations(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
-                       UserPrompts &prompts, LineLog &cvLog, CvTable &table, CvFields &fields,
-                       DecoderAddresses addresses, QObject *parent = nullptr);
+    CvSingleOperations(CvOperations &operations, UserPrompts &prompts, LineLog &cvLog,
+                       CvTable &table, CvFields &fields, DecoderAddresses addresses,
+                       QObject *parent = nullptr);
 
     void ReadCV();
     void WriteCV();
+    // The read and write the buttons start, for a CV the caller already parsed; the fields
+    // still show the CV and value, as the log lines quote them.
+    void read(int cv);
+    void write(int cv, int value);
     bool LastCvOpOk() const { return m_lastCvOpOk; }
 
 private:
-    void writeOnProgrammingTrack(int cv, int value);
-    void writeOnMain(int cv, int value);
-    void cycleTrackPower();
-    // Collects reply bytes until Cancel, the tick limit passes or maxBytes have come.
-    QByteArray collectReply(int maxBytes, int tickLimit);
+    enum class Running { Read, WriteOnProgrammingTrack, WriteOnMain };
+
+    // Reads need the programming track; tells the user otherwise.
+    bool readAvailable();
     // The CV Number field as a CV we can address, or nullopt after telling the user.
     std::optional<int> cvToUse();
-    void takeLinkAfterSettling();
+    // Tells the user why the operation could not start; false when it ran.
+    bool refused(const CvResult &result);
+    void logAccepted();
+    void logAnswer(const CvResult &result);
 
-    ProgrammerLink &m_link;
-    DeviceStatus &m_status;
-    TrackPower &m_power;
+    CvOperations &m_operations;
     UserPrompts &m_prompts;
     LineLog &m_cvLog;
     CvTable &m_table;
     CvFields &m_fields;
     DecoderAddresses m_addresses;
+    Running m_running = Running::Read;
+    int m_address = 0;
     bool m_lastCvOpOk = false;
 };

@@ -1,17 +1,12 @@
 #include "DeviceStatus.h"
 
+#include "ProgrammerCommands.h"
+
 #include <QByteArray>
 
 #include <optional>
 
 namespace {
-
-const QColor kGreen(0, 128, 0);
-const QColor kRed(255, 0, 0);
-const QColor kYellow(255, 255, 0);
-const QColor kNavy(0, 0, 128);
-
-constexpr int kStatusReplyLength = 12;
 
 // "12.34"-style decimal from reply bytes; the point is always the separator.
 std::optional<double> parseDecimal(const QByteArray &text)
@@ -25,55 +20,9 @@ std::optional<double> parseDecimal(const QByteArray &text)
 
 } // namespace
 
-int DeviceStatus::panelWidth(int panel)
-{
-    static constexpr int widths[kPanelCount] = {60, 50, 120, 50, 90, 50, 160, 50};
-    return widths[panel];
-}
-
-QString DeviceStatus::panelText(int panel) const
-{
-    switch (panel) {
-    case 0:
-        return QStringLiteral("DCC Line ");
-    case LinePanel:
-        return lineText;
-    case 2:
-        return QStringLiteral("Voltage (V) =");
-    case VoltagePanel:
-        return voltageText;
-    case 4:
-        return QStringLiteral("Current (A) =");
-    case CurrentPanel:
-        return currentText;
-    case 6:
-        return QStringLiteral("Protection / Status");
-    case ProtectionPanel:
-        return protectionText;
-    }
-    return {};
-}
-
-DeviceStatus::PanelStyle DeviceStatus::panelStyle(int panel) const
-{
-    switch (panel) {
-    case LinePanel:
-        return {LineIndicator ? kGreen : kRed, kYellow};
-    case VoltagePanel:
-        if (VoltageState == 0)
-            return {kYellow, kNavy};
-        return {VoltageState == 2 ? kGreen : kRed, kYellow};
-    case CurrentPanel:
-        return {kYellow, kNavy};
-    case ProtectionPanel:
-        return {HighLoad ? kRed : kGreen, kYellow};
-    }
-    return {};
-}
-
 bool DeviceStatus::applyStatusReply(const QByteArray &reply)
 {
-    if (reply.size() != kStatusReplyLength)
+    if (reply.size() != ProgrammerCommands::kStatusReplyLength)
         return false;
 
     const QByteArray voltage = reply.mid(1, 2) + '.' + reply.mid(3, 2);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -10,15 +9,6 @@ class DeviceStatus : public QObject
     Q_OBJECT
 
 public:
-    enum Panel { LinePanel = 1, VoltagePanel = 3, CurrentPanel = 5, ProtectionPanel = 7 };
-    static constexpr int kPanelCount = 8;
-
-    struct PanelStyle
-    {
-        QColor background;
-        QColor text;
-    };
-
     using QObject::QObject;
 
     bool TrackPowerOn = false;
@@ -32,12 +22,6 @@ public:
     QString voltageText = QStringLiteral("0.0");
     QString currentText = QStringLiteral("0.000");
     QString protectionText = QStringLiteral("Normal");
-
-    static int panelWidth(int panel);
-    // Captions of panels 0, 2, 4, 6; the value texts of the others.
-    QString panelText(int panel) const;
-    static bool isValuePanel(int panel) { return panel % 2 == 1; }
-    PanelStyle panelStyle(int panel) const;
 
     // Applies one 12-byte status reply; anything else changes nothing.
     bool applyStatusReply(const QByteArray &reply);

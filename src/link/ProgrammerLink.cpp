@@ -2,11 +2,12 @@
 
 #include "LineLog.h"
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcLink, "zub.link", QtInfoMsg)
 
-ProgrammerLink::ProgrammerLink(SerialPort &port, LinkClock &clock, UserPrompts &prompts,
-                               QObject *parent)
-    : QObject(parent), m_port(port), m_clock(clock), m_prompts(prompts)
+ProgrammerLink::ProgrammerLink(SerialPort &port, LinkClock &clock, QObject *parent)
+    : QObject(parent), m_port(port), m_clock(clock)
 {
     m_clock.setReplyTickHandler([this] { ++m_replyTicks; });
 }
@@ -17,12 +18,34 @@ ProgrammerLink::~ProgrammerLink()
     m_clock.setReplyTickHandler({});
 }
 
-void ProgrammerLink::setLinkBusy(bool busy)
+void ProgrammerLink::setBusyFrom(bool wasBusy)
 {
-    if (m_linkBusy == busy)
-        return;
-    m_linkBusy = busy;
-    emit linkBusyChanged(busy);
+    if (isLinkBusy() != wasBusy)
+        emit linkBusyChanged(isLinkBusy());
+}
+
+void ProgrammerLink::setReserved(bool reserved)
+{
+    const bool wasBusy = isLinkBusy();
+    m_reserved = reserved;
+    setBusyFrom(wasBusy);
+}
+
+void ProgrammerLink::hold()
+{
+    const bool wasBusy = isLinkBusy();
+    ++m_holds;
+    setBusyFrom(wasBusy);
+}
+
+void ProgrammerLink::release()
+{
+    const bool wasBusy = isLinkBusy();
+    --m_holds;
+    // The end of an operation hands the link back whole, a reservation included.
+    if (m_holds == 0)
+        m_reserved = false;
+    setBusyFrom(wasBusy);
 }
 
 bool ProgrammerLink::openPort(const QString &name)
@@ -44,76 +67,63 @@ void ProgrammerLink::closePort()
     m_port.close();
 }
 
-void ProgrammerLink::latchPortError(const char *where)
+void ProgrammerLink::latchPortError(PortFault fault)
 {
-    qCWarning(lcLink) << "port error in" << where;
+    qCWarning(lcLink) << "port error:" << fault;
     m_portFailed = true;
-    setLinkBusy(true);
-    emit portErrorLatched();
+    setReserved(true);
+    emit portErrorLatched(fault);
 }
 
-int ProgrammerLink::LinkWrite(const QByteArray &bytes)
+int ProgrammerLink::write(const QByteArray &bytes)
 {
     if (m_portFailed)
         return 0;
     qCDebug(lcLink) << "out" << bytes.toHex(' ');
     if (!m_port.write(bytes)) {
-        latchPortError("write");
+        latchPortError(PortFault::Write);
         return 0;
     }
     return int(bytes.size());
 }
 
-int ProgrammerLink::LinkRead(quint8 &byte)
+std::optional<quint8> ProgrammerLink::readByte()
 {
     if (m_portFailed) {
         // A dead port reads as silence, at the pace of a real read, so waits still time out.
         m_clock.sleep(kReadTimeoutMs);
-        return 0;
+        return std::nullopt;
     }
     const SerialPort::ReadResult result = m_port.readByte(kReadTimeoutMs);
     switch (result.status) {
     case SerialPort::ReadStatus::Byte:
         qCDebug(lcLink) << "in" << QByteArray(1, char(result.byte)).toHex();
-        byte = result.byte;
-        return 1;
+        return result.byte;
     case SerialPort::ReadStatus::Silence:
-        return 0;
+        return std::nullopt;
     case SerialPort::ReadStatus::Error:
-        latchPortError("read");
-        return 0;
+        latchPortError(PortFault::Read);
+        return std::nullopt;
     }
-    return 0;
+    return std::nullopt;
 }
 
-void ProgrammerLink::LinkPurge(bool input, bool output)
+void ProgrammerLink::purge(bool input, bool output)
 {
-    if (!m_portFailed) {
-        quint8 discarded = 0;
-        for (int drained = 0; drained < kMaxDrainBytes && LinkRead(discarded) == 1; ++drained) {
-        }
+    // The drain pumps no events: it only empties what already arrived.
+    for (int drained = 0; drained < kMaxDrainBytes && !m_portFailed && readByte(); ++drained) {
     }
     // A port that never opened has no driver buffers to discard.
     if (!m_port.isOpen())
         return;
-    if (!m_port.clear(input, output)) {
-        m_portFailed = true;
-        setLinkBusy(true);
-        emit portErrorLatched();
-        m_clock.pump();
-        m_prompts.message(QStringLiteral("Com Error!!!"));
-    }
+    if (!m_port.clear(input, output))
+        latchPortError(PortFault::Discard);
 }
 
-quint8 ProgrammerLink::AwaitByte(int limitMs)
+void ProgrammerLink::discardBuffers(bool input, bool output)
 {
-    const qint64 start = m_clock.nowMs();
-    quint8 byte = 0;
-    do {
-        LinkRead(byte);
-        m_clock.pump();
-    } while (!m_cancelRequested && byte == 0 && m_clock.nowMs() - start < limitMs);
-    return byte;
+    if (!m_portFailed && m_port.isOpen())
+        m_port.clear(input, output);
 }
 
 void ProgrammerLink::startReplyWait()
@@ -128,65 +138,128 @@ void ProgrammerLink::stopReplyWait()
     m_clock.setReplyTimerEnabled(false);
 }
 
-bool ProgrammerLink::CommandExchange(const ExchangeRules &rules, const QByteArray &operands)
+std::optional<WaitEnd> ProgrammerLink::endOf(const WaitFor &request, const WaitResult &sofar,
+                                             std::optional<quint8> byte, qint64 startMs) const
+{
+    if (request.cancellable &&
+        (m_cancelRequested || (request.stopRequested && request.stopRequested())))
+        return WaitEnd::Cancelled;
+    if (byte && request.letters.contains(char(*byte)))
+        return WaitEnd::LetterSeen;
+    if (request.byteCount > 0 && sofar.bytes.size() >= request.byteCount)
+        return WaitEnd::BytesCollected;
+    if (request.tickLimit && m_replyTicks > *request.tickLimit)
+        return WaitEnd::TickLimit;
+    if (request.timeLimitMs && m_clock.nowMs() - startMs >= *request.timeLimitMs)
+        return WaitEnd::TimeLimit;
+    if (m_portFailed && !request.tickLimit && !request.timeLimitMs)
+        return WaitEnd::PortError;
+    return std::nullopt;
+}
+
+WaitResult ProgrammerLink::wait(const WaitFor &request)
+{
+    const qint64 startMs = m_clock.nowMs();
+    if (request.tickLimit)
+        startReplyWait();
+    WaitResult result;
+    while (true) {
+        std::optional<quint8> byte;
+        if (request.readBytes) {
+            byte = readByte();
+            if (byte)
+                result.bytes.append(char(*byte));
+        } else {
+            int sliceMs = request.pauseSliceMs;
+            if (request.timeLimitMs)
+                sliceMs = int(
+                    std::min<qint64>(sliceMs, startMs + *request.timeLimitMs - m_clock.nowMs()));
+            m_clock.sleep(sliceMs);
+        }
+        m_clock.pump();
+        if (const std::optional<WaitEnd> end = endOf(request, result, byte, startMs)) {
+            result.end = *end;
+            break;
+        }
+    }
+    if (request.tickLimit)
+        stopReplyWait();
+    result.ticks = m_replyTicks;
+    return result;
+}
+
+std::optional<quint8> ProgrammerLink::awaitByte(int limitMs)
+{
+    WaitFor request;
+    request.byteCount = 1;
+    request.timeLimitMs = limitMs;
+    const WaitResult result = wait(request);
+    if (result.bytes.isEmpty())
+        return std::nullopt;
+    return quint8(result.bytes.at(0));
+}
+
+void ProgrammerLink::pauseTicks(int limit)
+{
+    WaitFor request;
+    request.readBytes = false;
+    request.pauseSliceMs = 1;
+    request.tickLimit = limit;
+    wait(request);
+}
+
+void ProgrammerLink::pauseMs(int ms)
+{
+    if (ms <= 0)
+        return;
+    WaitFor request;
+    request.readBytes = false;
+    request.timeLimitMs = ms;
+    request.cancellable = false;
+    wait(request);
+}
+
+bool ProgrammerLink::exchange(const ProgrammerCommand &command, const QByteArray &operands)
 {
     m_cancelRequested = false;
-    if (rules.purgeFirst)
-        LinkPurge(true, true);
-    quint8 buffer = quint8(rules.command);
-    LinkWrite(QByteArray(1, rules.command));
+    if (command.purgeFirst)
+        purge(true, true);
+    write(QByteArray(1, command.letter));
 
-    startReplyWait();
-    const auto matched = [&] { return rules.acks.contains(char(buffer)); };
-    while (true) {
-        LinkRead(buffer);
-        m_clock.pump();
-        if (m_cancelRequested || matched())
-            break;
-        if (rules.waitLimit && m_replyTicks > *rules.waitLimit)
-            break;
-    }
-    stopReplyWait();
+    WaitFor request;
+    request.letters = QByteArray(command.acks.data(), qsizetype(command.acks.size()));
+    if (command.waitTicks)
+        request.tickLimit = *command.waitTicks;
+    else
+        startReplyWait();
+    const WaitResult result = wait(request);
+    if (!command.waitTicks)
+        stopReplyWait();
 
     const bool acknowledged =
-        matched() && !m_cancelRequested && (!rules.waitLimit || m_replyTicks < rules.acceptLimit);
+        result.sawLetter() && (!command.waitTicks || result.ticks < command.acceptTicks);
     if (acknowledged) {
         for (const char operand : operands)
-            LinkWrite(QByteArray(1, operand));
+            write(QByteArray(1, operand));
     }
     return acknowledged;
 }
 
-void ProgrammerLink::PauseTicks(int limit)
+void ProgrammerLink::readVersion(LineLog &firmwareLog)
 {
-    startReplyWait();
-    while (!m_cancelRequested && m_replyTicks <= limit) {
-        m_clock.sleep(1);
-        m_clock.pump();
-    }
-    stopReplyWait();
-}
-
-void ProgrammerLink::ReadProgrammerVersion(LineLog &firmwareLog)
-{
+    using namespace ProgrammerCommands;
     m_cancelRequested = false;
-    LinkPurge(true, true);
-    LinkWrite(QByteArrayLiteral("V"));
-    m_clock.sleep(100);
+    purge(true, true);
+    write(QByteArray(1, kVersion));
+    m_clock.sleep(kVersionDelayMs);
 
-    startReplyWait();
-    QString text;
-    while (true) {
-        quint8 byte = 0;
-        if (LinkRead(byte) == 1)
-            text += QChar::fromLatin1(char(byte));
-        m_clock.pump();
-        if (m_cancelRequested || text.size() >= kMinVersionLength || m_replyTicks > 2)
-            break;
-    }
-    stopReplyWait();
+    WaitFor request;
+    request.byteCount = kMinVersionLength;
+    request.tickLimit = kVersionReplyTicks;
+    const WaitResult result = wait(request);
+    const QString text = QString::fromLatin1(result.bytes);
 
-    if (!m_cancelRequested) {
+    if (result.end != WaitEnd::Cancelled) {
         m_programmerVersion = text;
         firmwareLog.addLine(QStringLiteral("Programmer FW Version:") + text);
     }

@@ -23,27 +23,21 @@ void StatusPoll::stop()
 
 void StatusPoll::pollOnce()
 {
-    if (m_link.LinkBusy())
+    using namespace ProgrammerCommands;
+    if (m_link.isLinkBusy())
         return;
-    m_link.LinkPurge(true, true);
-    m_link.LinkWrite(QByteArrayLiteral("I"));
-    if (m_link.PortFailed()) {
+    m_link.purge(true, true);
+    m_link.write(QByteArray(1, kStatus));
+    if (m_link.isPortFailed()) {
         stop();
         return;
     }
 
+    WaitFor request;
+    request.byteCount = kStatusReplyLength;
+    request.tickLimit = kStatusReplyTicks;
     // A Cancel pressed while no operation ran is left over from nothing; honouring it would
     // silence the status bar until the next operation clears it.
-    const bool cancelLeftOver = m_link.CancelRequested();
-    m_link.startReplyWait();
-    QByteArray reply;
-    while ((cancelLeftOver || !m_link.CancelRequested()) && m_link.ReplyTicks() <= 2 &&
-           reply.size() < kReplyLength) {
-        quint8 byte = 0;
-        if (m_link.LinkRead(byte) == 1)
-            reply.append(char(byte));
-        m_link.clock().pump();
-    }
-    m_link.stopReplyWait();
-    m_status.applyStatusReply(reply);
+    request.cancellable = !m_link.isCancelRequested();
+    m_status.applyStatusReply(m_link.wait(request).bytes);
 }

@@ -14,7 +14,6 @@ class StatusPoll : public QObject
 
 public:
     static constexpr int kPollIntervalMs = 500;
-    static constexpr int kReplyLength = 12;
 
     StatusPoll(ProgrammerLink &link, DeviceStatus &status, QObject *parent = nullptr);
 

@@ -11,7 +11,7 @@ TrackPower::TrackPower(ProgrammerLink &link, DeviceStatus &status, LineLog &loco
 
 void TrackPower::PowerOn()
 {
-    m_link.setLinkBusy(true);
+    const LinkHold hold(m_link);
     emit speedStepChoiceEnabled(false);
     m_link.clock().pump();
     m_link.clock().sleep(50);
@@ -21,10 +21,8 @@ void TrackPower::PowerOn()
     m_status.notifyChanged();
 
     emit outputsReset();
-    // Resetting the function boxes may have run exchanges of its own that released the link.
-    m_link.setLinkBusy(true);
 
-    const bool acknowledged = m_link.CommandExchange({'D', true, 2, 2, QByteArrayLiteral("d")});
+    const bool acknowledged = m_link.exchange(ProgrammerCommands::kPowerOn);
     if (acknowledged) {
         m_status.TrackPowerOn = true;
         m_locoLog.addLine(QStringLiteral("POWER ON"));
@@ -32,13 +30,11 @@ void TrackPower::PowerOn()
         m_locoLog.addLine(QStringLiteral("NACK"));
     }
     m_status.notifyChanged();
-    m_link.setLinkBusy(false);
 }
 
-bool TrackPower::exchangeOff(char command, char ack, bool purgeFirst, const char *okLine)
+bool TrackPower::exchangeOff(const ProgrammerCommand &command, const char *okLine)
 {
-    const bool acknowledged =
-        m_link.CommandExchange({command, purgeFirst, 4, 4, QByteArray(1, ack)});
+    const bool acknowledged = m_link.exchange(command);
     if (acknowledged) {
         m_status.TrackPowerOn = false;
         m_status.EngineRunning = false;
@@ -51,7 +47,7 @@ bool TrackPower::exchangeOff(char command, char ack, bool purgeFirst, const char
 
 void TrackPower::PowerOff()
 {
-    m_link.setLinkBusy(true);
+    const LinkHold hold(m_link);
     emit speedStepChoiceEnabled(true);
     m_link.clock().pump();
     m_link.clock().sleep(100);
@@ -61,8 +57,7 @@ void TrackPower::PowerOff()
     m_status.LineIndicator = false;
     m_status.notifyChanged();
 
-    exchangeOff('F', 'f', true, "POWER OFF");
-    exchangeOff('R', 'r', false, "RESET uC");
+    exchangeOff(ProgrammerCommands::kPowerOff, "POWER OFF");
+    exchangeOff(ProgrammerCommands::kReset, "RESET uC");
     m_status.notifyChanged();
-    m_link.setLinkBusy(false);
 }

@@ -5,6 +5,7 @@
 class DeviceStatus;
 class LineLog;
 class ProgrammerLink;
+struct ProgrammerCommand;
 
 // Power On and Power Off, shared by every page's power buttons and by the operations that need
 // track power on or off. Their log lines go to the locomotive page's log.
@@ -29,7 +30,7 @@ signals:
     void outputsReset();
 
 private:
-    bool exchangeOff(char command, char ack, bool purgeFirst, const char *okLine);
+    bool exchangeOff(const ProgrammerCommand &command, const char *okLine);
 
     ProgrammerLink &m_link;
     DeviceStatus &m_status;

@@ -1,5 +1,6 @@
 #include "AccessoryControl.h"
 
+#include "CommonMessages.h"
 #include "DeviceStatus.h"
 #include "LineLog.h"
 #include "OperateLogging.h"
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr int kSettleMs = 100;
-constexpr int kWaitTicks = 20;
 constexpr int kPauseTicks = 3;
 
 } // namespace
@@ -21,29 +21,26 @@ AccessoryControl::AccessoryControl(ProgrammerLink &link, DeviceStatus &status, U
 
 bool AccessoryControl::SwitchAccessory(int address, Coil coil)
 {
-    m_link.setLinkBusy(true);
+    const LinkHold hold(m_link);
     m_link.clock().pump();
     m_link.clock().sleep(kSettleMs);
     if (!m_status.TrackPowerOn) {
-        m_prompts.message(QStringLiteral("First Enable DCC or Stop Runing Engine"));
-        m_link.setLinkBusy(false);
+        m_prompts.message(CommonMessages::firstEnableDcc());
         return false;
     }
-    if (!m_link.CommandExchange({'T', false, kWaitTicks, kWaitTicks, QByteArrayLiteral("t")})) {
+    if (!m_link.exchange(ProgrammerCommands::kAccessory)) {
         // Not answering is a failure like any other: say so rather than stay silent.
         m_log.addLine(QStringLiteral("NACK"));
-        m_link.setLinkBusy(false);
         return false;
     }
     m_log.addLine(QStringLiteral("Accessory Do"));
     for (const char operand : AccessoryAddress::operands(address, coil))
-        m_link.LinkWrite(QByteArray(1, operand));
-    m_link.PauseTicks(kPauseTicks);
+        m_link.write(QByteArray(1, operand));
+    m_link.pauseTicks(kPauseTicks);
     m_log.addLine(QStringLiteral("Address: ") + QString::number(address) +
                   (coil == Coil::Green ? QStringLiteral(" Activate Green Coil")
                                        : QStringLiteral(" Activate Red Coil")));
     m_link.clock().pump();
-    m_link.setLinkBusy(false);
     return true;
 }
 

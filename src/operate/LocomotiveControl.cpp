@@ -6,21 +6,15 @@
 #include "ProgrammerLink.h"
 #include "SpeedEncoding.h"
 #include "TrackPower.h"
+#include "TypedNumber.h"
 #include "UserPrompts.h"
 
 namespace {
 
-const QByteArray kSpeedAcks = QByteArrayLiteral("syz");
-constexpr int kGoWaitTicks = 2;
-constexpr int kGoAcceptTicks = 3;
 constexpr int kGoPauseTicks = 2;
 constexpr int kGoSettleMs = 50;
-constexpr int kEmergencyWaitTicks = 10;
-constexpr int kEmergencyAcceptTicks = 11;
 constexpr int kEmergencyPauseTicks = 10;
 constexpr int kEmergencyPowerSettleMs = 500;
-constexpr int kFunctionWaitTicks = 10;
-constexpr int kFunctionAcceptTicks = 11;
 constexpr int kFunctionPauseTicks = 2;
 constexpr int kSettleMs = 100;
 
@@ -62,9 +56,8 @@ void LocomotiveControl::setSpeed(int step)
 
 std::optional<int> LocomotiveControl::address() const
 {
-    bool ok = false;
-    const int value = m_addressText.trimmed().toInt(&ok);
-    if (!ok || value < 0)
+    const std::optional<int> value = typedNumber(m_addressText);
+    if (!value || *value < 0)
         return std::nullopt;
     return value;
 }
@@ -80,9 +73,8 @@ std::optional<quint8> LocomotiveControl::addressByteOrRefuse()
     return quint8(*typed & 0xFF);
 }
 
-void LocomotiveControl::beginExchange(int settleMs)
+void LocomotiveControl::settle(int settleMs)
 {
-    m_link.setLinkBusy(true);
     m_link.clock().pump();
     m_link.clock().sleep(settleMs);
 }
@@ -99,32 +91,31 @@ void LocomotiveControl::Go()
         return;
     m_link.setCancelRequested(false);
     emit goStarted(m_speed);
+    const LinkHold hold(m_link);
     if (!m_status.TrackPowerOn) {
         m_power.PowerOn();
         m_link.clock().pump();
     }
-    beginExchange(kGoSettleMs);
+    settle(kGoSettleMs);
 
     const char command = speedStepMode(m_speedSteps).command;
-    if (!m_link.CommandExchange({command, true, kGoWaitTicks, kGoAcceptTicks, kSpeedAcks})) {
+    if (!m_link.exchange(ProgrammerCommands::speedGo(command))) {
         log(QStringLiteral("NACK"));
-        m_link.setLinkBusy(false);
         return;
     }
     m_status.EngineRunning = true;
     log(QStringLiteral("Speed GO"));
-    m_link.LinkWrite(QByteArray(1, char(*addressByte)));
+    m_link.write(QByteArray(1, char(*addressByte)));
     const quint8 speedByte = SpeedByte(m_speedSteps, m_speed, m_directionReverse);
     if (m_speed == 0)
         m_status.EngineRunning = false;
-    m_link.LinkWrite(QByteArray(1, char(speedByte)));
-    m_link.PauseTicks(kGoPauseTicks);
+    m_link.write(QByteArray(1, char(speedByte)));
+    m_link.pauseTicks(kGoPauseTicks);
 
     const QString prefix =
         QStringLiteral("Speed Addr:") + m_addressText + QStringLiteral(" Value:");
     log(prefix + QString::number(speedByte));
     log(prefix + QString::number(m_speed));
-    m_link.setLinkBusy(false);
 }
 
 void LocomotiveControl::StopLoco()
@@ -138,34 +129,30 @@ void LocomotiveControl::EmergencyStop()
     const std::optional<quint8> addressByte = addressByteOrRefuse();
     if (!addressByte)
         return;
-    beginExchange(kSettleMs);
+    const LinkHold hold(m_link);
+    settle(kSettleMs);
     m_link.setCancelRequested(false);
     if (!m_status.TrackPowerOn) {
         m_power.PowerOn();
         m_link.clock().pump();
         m_link.clock().sleep(kEmergencyPowerSettleMs);
-        // Power On released the link; keep the status poll out of the stop that follows.
-        m_link.setLinkBusy(true);
     }
 
     const char command = speedStepMode(m_speedSteps).command;
-    if (!m_link.CommandExchange(
-            {command, true, kEmergencyWaitTicks, kEmergencyAcceptTicks, kSpeedAcks})) {
+    if (!m_link.exchange(ProgrammerCommands::emergencyStop(command))) {
         log(QStringLiteral("NACK"));
-        m_link.setLinkBusy(false);
         return;
     }
     m_status.EngineRunning = true;
     log(QStringLiteral("Emergency Stop"));
-    m_link.LinkWrite(QByteArray(1, char(*addressByte)));
-    m_link.LinkWrite(QByteArray(1, char(EmergencyStopByte(m_directionReverse))));
-    m_link.PauseTicks(kEmergencyPauseTicks);
+    m_link.write(QByteArray(1, char(*addressByte)));
+    m_link.write(QByteArray(1, char(EmergencyStopByte(m_directionReverse))));
+    m_link.pauseTicks(kEmergencyPauseTicks);
 
     log(QStringLiteral("Emergency Stop Addr:") + m_addressText + QStringLiteral(" Value:") +
         QString::number(m_speed));
     setSpeed(0);
     m_status.EngineRunning = false;
-    m_link.setLinkBusy(false);
 }
 
 void LocomotiveControl::SendFunction(int function, bool on)
@@ -173,24 +160,22 @@ void LocomotiveControl::SendFunction(int function, bool on)
     const std::optional<quint8> addressByte = addressByteOrRefuse();
     if (!addressByte)
         return;
-    beginExchange(kSettleMs);
+    const LinkHold hold(m_link);
+    settle(kSettleMs);
     m_link.setCancelRequested(false);
-    if (!m_link.CommandExchange(
-            {'X', true, kFunctionWaitTicks, kFunctionAcceptTicks, QByteArrayLiteral("x")})) {
+    if (!m_link.exchange(ProgrammerCommands::kFunctionGroup)) {
         log(QStringLiteral("NACK"));
-        m_link.setLinkBusy(false);
         return;
     }
     const int group = m_functionGroupBits.apply(function, on);
     const quint8 bits = m_functionGroupBits.group(group);
-    m_link.LinkWrite(QByteArray(1, char(*addressByte)));
-    m_link.LinkWrite(QByteArray(1, char(group)));
-    m_link.LinkWrite(QByteArray(1, char(bits)));
-    m_link.PauseTicks(kFunctionPauseTicks);
+    m_link.write(QByteArray(1, char(*addressByte)));
+    m_link.write(QByteArray(1, char(group)));
+    m_link.write(QByteArray(1, char(bits)));
+    m_link.pauseTicks(kFunctionPauseTicks);
 
     log(QStringLiteral("Speed Addr:") + m_addressText + QStringLiteral(" Group:") +
         QString::number(group) + QStringLiteral(" Value:") + QString::number(bits));
-    m_link.setLinkBusy(false);
 }
 
 void LocomotiveControl::functionBoxToggled(int function, bool on)
@@ -204,7 +189,7 @@ void LocomotiveControl::slideTimerFired()
     m_slideTimer.stop();
     if (!m_slideSpeed)
         return;
-    if (m_link.LinkBusy()) {
+    if (m_link.isLinkBusy()) {
         // Another exchange is waiting inside its message pump; send the speed once it is done.
         qCDebug(lcOperate) << "slide speed deferred while the link is busy";
         m_slideTimer.start();

@@ -68,7 +68,7 @@ signals:
 
 private:
     std::optional<quint8> addressByteOrRefuse();
-    void beginExchange(int settleMs);
+    void settle(int settleMs);
     void log(const QString &line);
 
     ProgrammerLink &m_link;

@@ -251,14 +251,14 @@ int LocomotivePage::address() const
 
 void LocomotivePage::toggleFunction(int function)
 {
-    if (m_link.LinkBusy())
+    if (m_link.isLinkBusy())
         return;
     m_functionBoxes.at(function)->toggle();
 }
 
 void LocomotivePage::emergencyStop()
 {
-    if (m_link.LinkBusy())
+    if (m_link.isLinkBusy())
         return;
     m_control->EmergencyStop();
 }

@@ -1,6 +1,6 @@
 #include "ProgrammerEmulator.h"
 #include "PtyServer.h"
-#include "SignalQuit.h"
+#include "TerminationSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -101,7 +101,10 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << *error << '\n';
         return 1;
     }
-    SignalQuit signalQuit;
+    // The quit happens in the event loop, so the record below is still written.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
+                     &QCoreApplication::quit);
     std::printf("%s\n", qPrintable(server.slavePath()));
     std::fflush(stdout);
     const int status = app.exec();

@@ -5,7 +5,7 @@
 #include <QApplication>
 
 BusyGate::BusyGate(ProgrammerLink &link, QObject *parent)
-    : QObject(parent), m_link(link), m_busy(link.LinkBusy())
+    : QObject(parent), m_link(link), m_busy(link.isLinkBusy())
 {
     connect(&link, &ProgrammerLink::linkBusyChanged, this, &BusyGate::apply);
 }
@@ -24,7 +24,7 @@ void BusyGate::setHeld(bool held)
 
 void BusyGate::apply()
 {
-    const bool busy = m_link.LinkBusy() || m_held;
+    const bool busy = m_link.isLinkBusy() || m_held;
     if (busy == m_busy)
         return;
     m_busy = busy;

@@ -1,5 +1,6 @@
 #include "NumericEdit.h"
 
+#include "TypedNumber.h"
 #include "UserPrompts.h"
 
 #include <QKeyEvent>
@@ -10,11 +11,7 @@ NumericEdit::NumericEdit(UserPrompts &prompts, const QString &text, QWidget *par
 
 std::optional<int> NumericEdit::value() const
 {
-    bool ok = false;
-    const int number = text().trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return number;
+    return typedNumber(text());
 }
 
 void NumericEdit::keyPressEvent(QKeyEvent *event)

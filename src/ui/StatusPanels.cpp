@@ -1,6 +1,7 @@
 #include "StatusPanels.h"
 
 #include "DeviceStatus.h"
+#include "StatusPanelLook.h"
 
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -15,13 +16,14 @@ StatusPanels::StatusPanels(const DeviceStatus &status, QWidget *parent)
 int StatusPanels::scaledWidth(int panel) const
 {
     constexpr int kCaptionPanel = 6;
-    const QString widestCaption = m_status.panelText(kCaptionPanel);
+    const QString widestCaption = StatusPanelLook::text(m_status, kCaptionPanel);
     const qreal scale = qMax(1.0, (fontMetrics().horizontalAdvance(widestCaption) + 10.0) /
-                                      DeviceStatus::panelWidth(kCaptionPanel));
-    int width = qRound(DeviceStatus::panelWidth(panel) * scale);
-    if (!DeviceStatus::isValuePanel(panel))
-        width = qMax(width, fontMetrics().horizontalAdvance(m_status.panelText(panel)) + 10);
-    if (panel == DeviceStatus::ProtectionPanel) {
+                                      StatusPanelLook::width(kCaptionPanel));
+    int width = qRound(StatusPanelLook::width(panel) * scale);
+    if (!StatusPanelLook::isValuePanel(panel))
+        width = qMax(width,
+                     fontMetrics().horizontalAdvance(StatusPanelLook::text(m_status, panel)) + 10);
+    if (panel == StatusPanelLook::ProtectionPanel) {
         QFont bold = font();
         bold.setBold(true);
         const int longest =
@@ -34,7 +36,7 @@ int StatusPanels::scaledWidth(int panel) const
 QSize StatusPanels::sizeHint() const
 {
     int width = 0;
-    for (int panel = 0; panel < DeviceStatus::kPanelCount; ++panel)
+    for (int panel = 0; panel < StatusPanelLook::kPanelCount; ++panel)
         width += scaledWidth(panel);
     return {width, fontMetrics().height() + 6};
 }
@@ -45,11 +47,11 @@ void StatusPanels::paintEvent(QPaintEvent *)
     QFont bold = font();
     bold.setBold(true);
     int x = 0;
-    for (int panel = 0; panel < DeviceStatus::kPanelCount; ++panel) {
+    for (int panel = 0; panel < StatusPanelLook::kPanelCount; ++panel) {
         const QRect rect(x, 0, scaledWidth(panel), height());
         x += rect.width();
-        const QString text = m_status.panelText(panel);
-        if (!DeviceStatus::isValuePanel(panel)) {
+        const QString text = StatusPanelLook::text(m_status, panel);
+        if (!StatusPanelLook::isValuePanel(panel)) {
             QStyleOptionFrame frame;
             frame.initFrom(this);
             frame.rect = rect;
@@ -61,7 +63,7 @@ void StatusPanels::paintEvent(QPaintEvent *)
             painter.drawText(rect.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, text);
             continue;
         }
-        const DeviceStatus::PanelStyle style = m_status.panelStyle(panel);
+        const StatusPanelLook::Style style = StatusPanelLook::style(m_status, panel);
         painter.fillRect(rect, style.background);
         painter.setFont(bold);
         painter.setPen(style.text);

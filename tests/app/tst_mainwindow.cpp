@@ -107,7 +107,7 @@ private slots:
         QVERIFY(bench.prompts.messages.isEmpty());
         QCOMPARE(window.firmwareLog().lines(),
                  QStringList({"Programmer FW Version:04.01", "Programmer Connected"}));
-        QVERIFY(window.link().ProgrammerConnected());
+        QVERIFY(window.link().isProgrammerConnected());
         QVERIFY(window.poll().isActive());
         QCOMPARE(letters(bench.emulator), QStringLiteral("V"));
 
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(bench.prompts.messages,
                  QStringList{"Wrong Programmer ComPort selection!!!, try other port"});
         QVERIFY(bench.prompts.details.constFirst().contains(QStringLiteral("dialout")));
-        QVERIFY(window.link().PortFailed());
+        QVERIFY(window.link().isPortFailed());
         QVERIFY(!window.poll().isActive());
         QVERIFY(port.writes().isEmpty());
     }
@@ -142,6 +142,33 @@ private slots:
         QCOMPARE(bench.prompts.messages, QStringList{"Programmer not attached!!!"});
         QCOMPARE(window.firmwareLog().lines(), QStringList{"Programmer FW Version:"});
         QVERIFY(window.poll().isActive());
+    }
+
+    void portErrorsTheUserIsTold_data()
+    {
+        QTest::addColumn<bool>("failClear");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("failed discard") << true << QStringList{"Com Error!!!"};
+        QTest::newRow("failed write") << false << QStringList();
+    }
+
+    void portErrorsTheUserIsTold()
+    {
+        QFETCH(bool, failClear);
+        QFETCH(QStringList, messages);
+        Bench bench;
+        ScriptedPort port(bench.clock);
+        bench.customPort = &port;
+        MainWindow &window = bench.open(QStringLiteral("/dev/ttyUSB0"));
+        window.connectProgrammer();
+        bench.prompts.messages.clear();
+        port.failClear = failClear;
+        port.failWrites = !failClear;
+
+        window.poll().pollOnce();
+
+        QVERIFY(window.link().isPortFailed());
+        QCOMPARE(bench.prompts.messages, messages);
     }
 
     void firmwarePageTakesTheLinkAndLocomotivePageGivesItBack()
@@ -159,7 +186,7 @@ private slots:
 
         window.pages().setCurrentIndex(0);
         QVERIFY(window.poll().isActive());
-        QVERIFY(!window.link().LinkBusy());
+        QVERIFY(!window.link().isLinkBusy());
         QCOMPARE(letters(bench.emulator), QStringLiteral("VFR"));
     }
 
@@ -171,11 +198,11 @@ private slots:
         MainWindow &window = bench.open(QStringLiteral("/dev/ttyUSB0"));
         window.connectProgrammer();
         window.pages().setCurrentIndex(5);
-        QVERIFY(window.link().LinkBusy());
+        QVERIFY(window.link().isLinkBusy());
         QVERIFY(!port.writtenBytes().contains('F'));
 
         window.pages().setCurrentIndex(2);
-        QVERIFY(!window.link().LinkBusy());
+        QVERIFY(!window.link().isLinkBusy());
         QVERIFY(!window.poll().isActive());
         auto *loadCv = window.cvPage().findChild<QPushButton *>(QStringLiteral("LoadCV"));
         QVERIFY(loadCv);

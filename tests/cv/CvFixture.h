@@ -139,7 +139,7 @@ struct CvFixture
     ScriptedPort port{clock};
     ScriptedCvDevice device{port};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock, prompts};
+    ProgrammerLink link{port, clock};
     DeviceStatus status;
     MemoryLog locoLog;
     MemoryLog cvLog;
@@ -149,11 +149,11 @@ struct CvFixture
     CvFields fields;
     int locomotiveAddress = 3;
     int accessoryAddress = 5;
+    CvOperations operations{link, status, power};
     CvSingleOperations single{
-        link,   status,
-        power,  prompts,
-        cvLog,  table,
-        fields, {[this] { return locomotiveAddress; }, [this] { return accessoryAddress; }}};
+        operations, prompts,
+        cvLog,      table,
+        fields,     {[this] { return locomotiveAddress; }, [this] { return accessoryAddress; }}};
     BatchControl batch;
     CvRangeOperations range{link, status, prompts, cvLog, table, fields, single, batch};
     BurstWrite burst{link, power, poll, prompts, cvLog, table, fields, single, batch};

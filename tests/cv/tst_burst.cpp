@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(f.locoLog.lines, (QStringList{"POWER OFF", "RESET uC"}));
         QVERIFY(f.device.closed);
         QVERIFY(f.poll.isActive());
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
         QVERIFY(!f.batch.isRunning());
         QVERIFY(f.prompts.messages.isEmpty());
     }
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(f.port.writtenBytes().contains('B'), goesOn);
         QCOMPARE(f.prompts.messages, goesOn ? QStringList() : QStringList{"Zub Device not found!"});
         QVERIFY(f.poll.isActive());
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
     }
 
     void openingFails_data()
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(f.bootloaderTraffic(), traffic);
         QCOMPARE(f.prompts.messages, messages);
         QVERIFY(f.poll.isActive());
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
         QVERIFY(!f.batch.isRunning());
     }
 

@@ -28,7 +28,7 @@ struct EmulatorBench
     ProgrammerEmulator emulator;
     SimulatedPort port{emulator, clock};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock, prompts};
+    ProgrammerLink link{port, clock};
     DeviceStatus status;
     MemoryLog locoLog;
     MemoryLog cvLog;
@@ -36,8 +36,9 @@ struct EmulatorBench
     StatusPoll poll{link, status};
     CvTable table;
     CvFields fields;
-    CvSingleOperations single{link,  status, power,  prompts,
-                              cvLog, table,  fields, {[] { return 3; }, [] { return 5; }}};
+    CvOperations operations{link, status, power};
+    CvSingleOperations single{operations, prompts, cvLog,
+                              table,      fields,  {[] { return 3; }, [] { return 5; }}};
     BatchControl batch;
     CvRangeOperations range{link, status, prompts, cvLog, table, fields, single, batch};
     BurstWrite burst{link, power, poll, prompts, cvLog, table, fields, single, batch};

@@ -44,7 +44,7 @@ struct PageFixture
     VirtualLinkClock clock;
     ScriptedPort port{clock};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock, prompts};
+    ProgrammerLink link{port, clock};
     DeviceStatus status;
     MemoryLog locoLog;
     TrackPower power{link, status, locoLog};
@@ -118,10 +118,10 @@ private slots:
         auto *cancel = f.child<QPushButton>("Cancel");
         QVERIFY(read->isEnabled());
         QVERIFY(!cancel->isEnabled());
-        f.link.setLinkBusy(true);
+        std::optional<LinkHold> hold(std::in_place, f.link);
         QVERIFY(!read->isEnabled());
         QVERIFY(!f.child<QPushButton>("BurstWriteRange")->isEnabled());
-        f.link.setLinkBusy(false);
+        hold.reset();
         QVERIFY(read->isEnabled());
     }
 
@@ -133,10 +133,10 @@ private slots:
         auto *read = f.child<QPushButton>("CvRead");
         read->setFocus();
         QVERIFY(read->hasFocus());
-        f.link.setLinkBusy(true);
+        std::optional<LinkHold> hold(std::in_place, f.link);
         // Disabled, the button hands the focus on; it must come back, not stay in a field.
         QVERIFY(!read->hasFocus());
-        f.link.setLinkBusy(false);
+        hold.reset();
         QVERIFY(read->hasFocus());
     }
 

@@ -56,7 +56,7 @@ private slots:
 
         QCOMPARE(f.port.writtenBytes(), expected);
         QVERIFY(f.single.LastCvOpOk());
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
         QVERIFY(f.prompts.messages.isEmpty());
     }
 
@@ -164,14 +164,23 @@ private slots:
         QCOMPARE(f.prompts.messages, QStringList{message});
         QCOMPARE(f.port.writtenBytes(), written);
         QVERIFY(!f.single.LastCvOpOk());
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
     }
 
     void readSwitchesPowerOnFirst()
     {
         CvFixture f;
         f.status.TrackPowerOn = false;
+        // The poll's timer may fire at any pump, the power-on settle included; the read's hold
+        // must keep it out throughout.
+        bool releasedMidway = false;
+        f.clock.onPump = [&f, &releasedMidway] {
+            releasedMidway |= !f.link.isLinkBusy();
+            f.poll.pollOnce();
+        };
         f.single.ReadCV();
+        f.clock.onPump = nullptr;
+        QVERIFY(!releasedMidway);
         QCOMPARE(f.port.writtenBytes(), QByteArray("DC\x00\x08", 4));
         QCOMPARE(f.locoLog.lines, QStringList{"POWER ON"});
         QVERIFY(f.single.LastCvOpOk());
@@ -218,7 +227,7 @@ private slots:
         // The typed value reaches the table whatever the decoder said.
         QCOMPARE(f.table.value(29), QStringLiteral("6"));
         QVERIFY(f.status.TrackPowerOn);
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
     }
 
     void powerCycleWaitsOneSecondAndLogsToTheDecoderLog()
@@ -245,7 +254,7 @@ private slots:
         QVERIFY(f.cvLog.lines.isEmpty());
         QVERIFY(f.prompts.messages.isEmpty());
         QCOMPARE(f.table.value(8), QStringLiteral("0"));
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
     }
 
     void onMainWriteLogsTheAddressAndLeavesTheTable()
@@ -302,7 +311,7 @@ private slots:
         f.single.WriteCV();
         QCOMPARE(f.prompts.messages, QStringList{message});
         QVERIFY(f.port.writtenBytes().isEmpty());
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
     }
 
     void cvBeyondTheTableIsReadButNotStored()

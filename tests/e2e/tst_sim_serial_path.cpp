@@ -31,13 +31,13 @@ void TestSimSerialPath::versionPowerAndStatusOverThePty()
     QtSerialPort port;
     RealLinkClock clock;
     RecordingPrompts prompts;
-    ProgrammerLink link(port, clock, prompts);
+    ProgrammerLink link(port, clock);
     const bool opened = link.openPort(sim.portPath());
     QVERIFY2(opened, qPrintable(link.lastOpenError().value_or(SerialPort::OpenError{}).text));
 
     MemoryLog firmwareLog;
-    link.ReadProgrammerVersion(firmwareLog);
-    QVERIFY(link.ProgrammerConnected());
+    link.readVersion(firmwareLog);
+    QVERIFY(link.isProgrammerConnected());
     QCOMPARE(firmwareLog.lines, QStringList{"Programmer FW Version:12.34"});
 
     DeviceStatus status;
@@ -56,7 +56,7 @@ void TestSimSerialPath::versionPowerAndStatusOverThePty()
     power.PowerOff();
     QVERIFY(!status.TrackPowerOn);
     QCOMPARE(locoLog.lines, (QStringList{"POWER ON", "POWER OFF", "RESET uC"}));
-    QVERIFY(!link.PortFailed());
+    QVERIFY(!link.isPortFailed());
     QVERIFY(prompts.messages.isEmpty());
     link.closePort();
 }

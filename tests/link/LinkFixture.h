@@ -46,7 +46,7 @@ public:
     VirtualLinkClock clock;
     ScriptedPort port{clock};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock, prompts};
+    ProgrammerLink link{port, clock};
     MemoryLog log;
 
 private:

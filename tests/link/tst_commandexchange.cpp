@@ -3,16 +3,19 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_DECLARE_METATYPE(ExchangeRules)
+Q_DECLARE_METATYPE(ProgrammerCommand)
 
 namespace {
 
-const ExchangeRules kPowerOn{'D', true, 2, 2, QByteArrayLiteral("d")};
-const ExchangeRules kPowerOff{'F', true, 4, 4, QByteArrayLiteral("f")};
-const ExchangeRules kSpeed28{'Y', true, 2, 3, QByteArrayLiteral("syz")};
-const ExchangeRules kEmergencyStop{'S', true, 10, 11, QByteArrayLiteral("syz")};
-const ExchangeRules kAccessory{'T', false, 20, 20, QByteArrayLiteral("t")};
-const ExchangeRules kProgrammerTest{'O', false, std::nullopt, 0, QByteArrayLiteral("o")};
+using namespace ProgrammerCommands;
+constexpr ProgrammerCommand kSpeed28 = speedGo('Y');
+constexpr ProgrammerCommand kEmergencyStop = emergencyStop('S');
+constexpr ProgrammerCommand kProgrammerTest{'O', "o", false, std::nullopt, 0, 0};
+
+QByteArray acksOf(const ProgrammerCommand &command)
+{
+    return QByteArray(command.acks.data(), qsizetype(command.acks.size()));
+}
 
 const QByteArray kOperands = QByteArrayLiteral("\x03\x7f");
 
@@ -25,7 +28,7 @@ class CommandExchangeTest : public QObject
 private slots:
     void acknowledgementWindow_data()
     {
-        QTest::addColumn<ExchangeRules>("rules");
+        QTest::addColumn<ProgrammerCommand>("rules");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<bool>("acknowledged");
@@ -66,7 +69,7 @@ private slots:
 
     void acknowledgementWindow()
     {
-        QFETCH(ExchangeRules, rules);
+        QFETCH(ProgrammerCommand, rules);
         QFETCH(QByteArray, reply);
         QFETCH(int, delayMs);
         QFETCH(bool, acknowledged);
@@ -74,16 +77,16 @@ private slots:
 
         LinkFixture f;
         if (!reply.isEmpty())
-            f.answer(rules.command, reply, delayMs);
+            f.answer(rules.letter, reply, delayMs);
 
-        QCOMPARE(f.link.CommandExchange(rules, kOperands), acknowledged);
+        QCOMPARE(f.link.exchange(rules, kOperands), acknowledged);
 
-        const qint64 sentAt = f.writeTime(rules.command);
+        const qint64 sentAt = f.writeTime(rules.letter);
         QVERIFY(sentAt >= 0);
         QCOMPARE(f.clock.nowMs() - sentAt, qint64(waitMs));
         QVERIFY(!f.clock.replyTimerEnabled());
 
-        QList<QByteArray> expected{QByteArray(1, rules.command)};
+        QList<QByteArray> expected{QByteArray(1, rules.letter)};
         if (acknowledged) {
             // One write per operand, none before the acknowledgement came.
             expected << QByteArray(1, kOperands.at(0)) << QByteArray(1, kOperands.at(1));
@@ -95,7 +98,7 @@ private slots:
 
     void staleAcknowledgement_data()
     {
-        QTest::addColumn<ExchangeRules>("rules");
+        QTest::addColumn<ProgrammerCommand>("rules");
         QTest::addColumn<bool>("acknowledged");
         QTest::addColumn<int>("discards");
 
@@ -105,38 +108,38 @@ private slots:
 
     void staleAcknowledgement()
     {
-        QFETCH(ExchangeRules, rules);
+        QFETCH(ProgrammerCommand, rules);
         QFETCH(bool, acknowledged);
         QFETCH(int, discards);
 
         LinkFixture f;
-        f.port.reply(rules.acks);
-        QCOMPARE(f.link.CommandExchange(rules), acknowledged);
+        f.port.reply(acksOf(rules));
+        QCOMPARE(f.link.exchange(rules), acknowledged);
         QCOMPARE(f.port.clearCalls(), discards);
     }
 
     void cancelEndsTheWaitAtOnce_data()
     {
-        QTest::addColumn<ExchangeRules>("rules");
+        QTest::addColumn<ProgrammerCommand>("rules");
         QTest::newRow("D with its limit") << kPowerOn;
         QTest::newRow("O without a limit") << kProgrammerTest;
     }
 
     void cancelEndsTheWaitAtOnce()
     {
-        QFETCH(ExchangeRules, rules);
+        QFETCH(ProgrammerCommand, rules);
         LinkFixture f;
-        f.answer(rules.command, rules.acks.left(1), 150);
+        f.answer(rules.letter, acksOf(rules).left(1), 150);
         f.clock.onPump = [&f, &rules] {
-            const qint64 sentAt = f.writeTime(rules.command);
+            const qint64 sentAt = f.writeTime(rules.letter);
             if (sentAt >= 0 && f.clock.nowMs() - sentAt >= 50)
                 f.link.setCancelRequested(true);
         };
 
-        QVERIFY(!f.link.CommandExchange(rules, kOperands));
+        QVERIFY(!f.link.exchange(rules, kOperands));
 
-        QCOMPARE(f.clock.nowMs() - f.writeTime(rules.command), qint64(50));
-        QCOMPARE(f.writtenChunks(), QList<QByteArray>{QByteArray(1, rules.command)});
+        QCOMPARE(f.clock.nowMs() - f.writeTime(rules.letter), qint64(50));
+        QCOMPARE(f.writtenChunks(), QList<QByteArray>{QByteArray(1, rules.letter)});
         QVERIFY(!f.clock.replyTimerEnabled());
     }
 
@@ -158,12 +161,12 @@ private slots:
         f.port.failWrites = failWrites;
         f.port.failReads = failReads;
 
-        QVERIFY(!f.link.CommandExchange(kPowerOn));
-        QVERIFY(f.link.PortFailed());
-        QVERIFY(f.link.LinkBusy());
+        QVERIFY(!f.link.exchange(kPowerOn));
+        QVERIFY(f.link.isPortFailed());
+        QVERIFY(f.link.isLinkBusy());
         QCOMPARE(latched.count(), 1);
         // The wait still ran its course and ended by time-out.
-        QCOMPARE(f.link.ReplyTicks(), 3);
+        QCOMPARE(f.link.replyTicks(), 3);
         QVERIFY(f.prompts.messages.isEmpty());
 
         // The port works again, but the latch keeps every write and read away from it: a stale
@@ -173,8 +176,8 @@ private slots:
         f.port.clearWrites();
         f.port.reply("t");
         const qint64 start = f.clock.nowMs();
-        QVERIFY(!f.link.CommandExchange(kAccessory, kOperands));
-        QCOMPARE(f.link.ReplyTicks(), 21);
+        QVERIFY(!f.link.exchange(kAccessory, kOperands));
+        QCOMPARE(f.link.replyTicks(), 21);
         QCOMPARE(f.clock.nowMs() - start, qint64(2100));
         QVERIFY(f.port.writes().isEmpty());
         QCOMPARE(latched.count(), 1);
@@ -185,16 +188,16 @@ private slots:
         LinkFixture f;
         f.port.openError = SerialPort::OpenError{QStringLiteral("no such port")};
         QVERIFY(!f.link.openPort(QStringLiteral("COM9")));
-        QVERIFY(f.link.PortFailed());
+        QVERIFY(f.link.isPortFailed());
 
-        QVERIFY(!f.link.CommandExchange(kPowerOn));
-        QCOMPARE(f.link.ReplyTicks(), 3);
+        QVERIFY(!f.link.exchange(kPowerOn));
+        QCOMPARE(f.link.replyTicks(), 3);
         QVERIFY(f.port.writes().isEmpty());
         QVERIFY(f.prompts.messages.isEmpty());
 
         f.port.openError.reset();
         QVERIFY(f.link.openPort(QStringLiteral("COM9")));
-        QVERIFY(!f.link.PortFailed());
+        QVERIFY(!f.link.isPortFailed());
     }
 
     void pauseReadsNothing_data()
@@ -213,13 +216,11 @@ private slots:
         LinkFixture f;
         f.port.reply("q", 20);
 
-        f.link.PauseTicks(limit);
+        f.link.pauseTicks(limit);
 
         QCOMPARE(f.clock.nowMs(), qint64(pauseMs));
         QVERIFY(!f.clock.replyTimerEnabled());
-        quint8 byte = 0;
-        QCOMPARE(f.link.LinkRead(byte), 1);
-        QCOMPARE(byte, quint8('q'));
+        QCOMPARE(f.link.awaitByte(0), std::optional<quint8>('q'));
     }
 
     void cancelEndsThePause()
@@ -229,7 +230,7 @@ private slots:
             if (f.clock.nowMs() >= 120)
                 f.link.setCancelRequested(true);
         };
-        f.link.PauseTicks(10);
+        f.link.pauseTicks(10);
         QCOMPARE(f.clock.nowMs(), qint64(120));
     }
 };

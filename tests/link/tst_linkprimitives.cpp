@@ -12,12 +12,11 @@ private slots:
     {
         LinkFixture f;
         f.port.reply("abc");
-        f.link.LinkPurge(true, true);
-        quint8 byte = 0;
-        QCOMPARE(f.link.LinkRead(byte), 0);
+        f.link.purge(true, true);
+        QCOMPARE(f.link.awaitByte(0), std::nullopt);
         QCOMPARE(f.port.clearCalls(), 1);
         QVERIFY(f.prompts.messages.isEmpty());
-        QVERIFY(!f.link.PortFailed());
+        QVERIFY(!f.link.isPortFailed());
     }
 
     void purgeOfABabblingDeviceEnds()
@@ -28,29 +27,29 @@ private slots:
         constexpr int kBabbleMs = 60'000;
         for (int ms = 0; ms < kBabbleMs; ++ms)
             f.port.reply("$", ms);
-        f.link.LinkPurge(true, true);
+        f.link.purge(true, true);
         QVERIFY2(f.clock.nowMs() < 1000, qPrintable(QString::number(f.clock.nowMs())));
         QCOMPARE(f.port.clearCalls(), 1);
     }
 
-    void failingDiscardShowsComError()
+    void failingDiscardLatchesAPortError()
     {
         LinkFixture f;
         QSignalSpy latched(&f.link, &ProgrammerLink::portErrorLatched);
         f.port.failClear = true;
-        const int pumpsAtStart = f.clock.pumpCount();
 
-        f.link.LinkPurge(true, true);
+        f.link.purge(true, true);
 
-        QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("Com Error!!!")});
-        QVERIFY(f.link.PortFailed());
-        QVERIFY(f.link.LinkBusy());
         QCOMPARE(latched.count(), 1);
-        QVERIFY(f.clock.pumpCount() > pumpsAtStart);
+        QCOMPARE(latched.at(0).at(0).value<ProgrammerLink::PortFault>(),
+                 ProgrammerLink::PortFault::Discard);
+        QVERIFY(f.link.isPortFailed());
+        QVERIFY(f.link.isLinkBusy());
 
         // The discard step runs even on a failed port, so every later purge complains again.
-        f.link.LinkPurge(true, true);
-        QCOMPARE(f.prompts.messages, QStringList(2, QStringLiteral("Com Error!!!")));
+        f.link.purge(true, true);
+        QCOMPARE(latched.count(), 2);
+        QVERIFY(f.prompts.messages.isEmpty());
     }
 
     void awaitByte_data()
@@ -61,15 +60,16 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::addColumn<int>("elapsedMs");
 
+        // expected: the byte read, or -1 for none.
         QTest::newRow("byte at 120 ms") << QByteArray("Z") << QList<int>{120} << 500 << 0x5A << 120;
-        QTest::newRow("silence until 200 ms") << QByteArray() << QList<int>{} << 200 << 0 << 200;
-        QTest::newRow("silence until 950 ms") << QByteArray() << QList<int>{} << 950 << 0 << 950;
-        QTest::newRow("0x00 counts as silence")
-            << QByteArray("\x00\x41", 2) << QList<int>{50, 80} << 500 << 0x41 << 80;
-        QTest::newRow("only 0x00 until the limit")
-            << QByteArray("\x00", 1) << QList<int>{50} << 200 << 0 << 200;
+        QTest::newRow("silence until 200 ms") << QByteArray() << QList<int>{} << 200 << -1 << 200;
+        QTest::newRow("silence until 950 ms") << QByteArray() << QList<int>{} << 950 << -1 << 950;
+        QTest::newRow("0x00 is a byte, not silence")
+            << QByteArray("\x00\x41", 2) << QList<int>{50, 80} << 500 << 0x00 << 50;
+        QTest::newRow("only 0x00 before the limit")
+            << QByteArray("\x00", 1) << QList<int>{50} << 200 << 0x00 << 50;
         QTest::newRow("byte after the limit")
-            << QByteArray("A") << QList<int>{600} << 500 << 0 << 500;
+            << QByteArray("A") << QList<int>{600} << 500 << -1 << 500;
     }
 
     void awaitByte()
@@ -84,7 +84,8 @@ private slots:
         for (qsizetype i = 0; i < bytes.size(); ++i)
             f.port.reply(bytes.mid(i, 1), delaysMs.at(i));
 
-        QCOMPARE(int(f.link.AwaitByte(limitMs)), expected);
+        const std::optional<quint8> byte = f.link.awaitByte(limitMs);
+        QCOMPARE(byte ? int(*byte) : -1, expected);
         QCOMPARE(f.clock.nowMs(), qint64(elapsedMs));
     }
 
@@ -96,7 +97,7 @@ private slots:
             if (f.clock.nowMs() >= 30)
                 f.link.setCancelRequested(true);
         };
-        QCOMPARE(int(f.link.AwaitByte(950)), 0);
+        QCOMPARE(f.link.awaitByte(950), std::nullopt);
         QCOMPARE(f.clock.nowMs(), qint64(30));
     }
 
@@ -131,15 +132,15 @@ private slots:
         f.link.setProgrammerConnected(connectedBefore);
         f.answer('V', reply, 20);
 
-        f.link.ReadProgrammerVersion(f.log);
+        f.link.readVersion(f.log);
 
-        QCOMPARE(f.link.ProgrammerConnected(), connected);
-        QCOMPARE(f.link.ProgrammerVersion(), version);
+        QCOMPARE(f.link.isProgrammerConnected(), connected);
+        QCOMPARE(f.link.programmerVersion(), version);
         QCOMPARE(f.log.lines, QStringList{QStringLiteral("Programmer FW Version:") + version});
         QCOMPARE(f.writtenChunks(), QList<QByteArray>{"V"});
         QCOMPARE(f.clock.nowMs() - f.writeTime('V'), qint64(waitMs));
         QCOMPARE(f.port.clearCalls(), 1);
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
     }
 
     void cancelledVersionRequestLogsNothing()
@@ -148,11 +149,11 @@ private slots:
         f.answer('V', "04.01", 250);
         f.clock.onPump = [&f] { f.link.setCancelRequested(true); };
 
-        f.link.ReadProgrammerVersion(f.log);
+        f.link.readVersion(f.log);
 
         QVERIFY(f.log.lines.isEmpty());
-        QVERIFY(f.link.ProgrammerVersion().isEmpty());
-        QVERIFY(!f.link.ProgrammerConnected());
+        QVERIFY(f.link.programmerVersion().isEmpty());
+        QVERIFY(!f.link.isProgrammerConnected());
     }
 };
 

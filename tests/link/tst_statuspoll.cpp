@@ -80,7 +80,7 @@ private slots:
     void busyLinkSkipsTheTurn()
     {
         PollFixture f;
-        f.link.setLinkBusy(true);
+        const LinkHold hold(f.link);
         f.poll.pollOnce();
         QVERIFY(f.port.writes().isEmpty());
         QCOMPARE(f.port.clearCalls(), 0);
@@ -93,13 +93,14 @@ private slots:
         QTest::addColumn<bool>("failClear");
         QTest::addColumn<bool>("duringPowerOn");
         QTest::addColumn<bool>("busyAfter");
-        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<ProgrammerLink::PortFault>("fault");
 
-        QTest::newRow("write error in the poll") << true << false << false << true << QStringList();
+        QTest::newRow("write error in the poll")
+            << true << false << false << true << ProgrammerLink::PortFault::Write;
         QTest::newRow("discard error in the poll")
-            << false << true << false << true << QStringList{"Com Error!!!"};
+            << false << true << false << true << ProgrammerLink::PortFault::Discard;
         QTest::newRow("write error during Power On")
-            << true << false << true << false << QStringList();
+            << true << false << true << false << ProgrammerLink::PortFault::Write;
     }
 
     void portErrorStopsThePollForGood()
@@ -108,9 +109,10 @@ private slots:
         QFETCH(bool, failClear);
         QFETCH(bool, duringPowerOn);
         QFETCH(bool, busyAfter);
-        QFETCH(QStringList, messages);
+        QFETCH(ProgrammerLink::PortFault, fault);
 
         PollFixture f;
+        QSignalSpy latched(&f.link, &ProgrammerLink::portErrorLatched);
         f.poll.start();
         f.port.failWrites = failWrites;
         f.port.failClear = failClear;
@@ -121,14 +123,16 @@ private slots:
             f.poll.pollOnce();
 
         QVERIFY(!f.poll.isActive());
-        QVERIFY(f.link.PortFailed());
+        QVERIFY(f.link.isPortFailed());
         // Power On still releases the link at its end; the poll does not come back.
-        QCOMPARE(f.link.LinkBusy(), busyAfter);
-        QCOMPARE(f.prompts.messages, messages);
+        QCOMPARE(f.link.isLinkBusy(), busyAfter);
+        QCOMPARE(latched.count(), 1);
+        QCOMPARE(latched.at(0).at(0).value<ProgrammerLink::PortFault>(), fault);
+        QVERIFY(f.prompts.messages.isEmpty());
 
         f.port.failWrites = false;
         f.port.failClear = false;
-        f.link.setLinkBusy(false);
+        f.link.setReserved(false);
         f.poll.pollOnce();
         QVERIFY(!f.poll.isActive());
         QVERIFY(f.port.writes().isEmpty());

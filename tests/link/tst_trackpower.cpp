@@ -13,7 +13,7 @@ public:
     PowerFixture()
     {
         clock.onPump = [this] {
-            if (!link.LinkBusy())
+            if (!link.isLinkBusy())
                 linkFreedDuringRun = true;
         };
     }
@@ -58,20 +58,21 @@ private slots:
         QCOMPARE(f.status.TrackPowerOn, powered);
         // The line panel follows the button, not the Programmer's answer.
         QVERIFY(f.status.LineIndicator);
-        QCOMPARE(f.status.panelText(DeviceStatus::LinePanel), QStringLiteral("ON"));
+        QCOMPARE(f.status.lineText, QStringLiteral("ON"));
         QCOMPARE(outputsReset.count(), 1);
         QCOMPARE(speedSteps.count(), 1);
         QCOMPARE(speedSteps.at(0).at(0).toBool(), false);
         QVERIFY(!f.linkFreedDuringRun);
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
     }
 
     void powerOnHoldsTheLinkAfterResettingOutputs()
     {
-        // Unchecking function boxes may run exchanges that release the link on their way out.
+        // Unchecking function boxes may run exchanges whose holds end on their way out.
         PowerFixture f;
         f.answer('D', "d", 40);
-        connect(&f.power, &TrackPower::outputsReset, &f.link, [&f] { f.link.setLinkBusy(false); });
+        connect(&f.power, &TrackPower::outputsReset, &f.link,
+                [&f] { const LinkHold inner(f.link); });
 
         f.power.PowerOn();
 
@@ -118,7 +119,7 @@ private slots:
         QCOMPARE(f.status.TrackPowerOn, powered);
         QCOMPARE(f.status.EngineRunning, powered);
         QVERIFY(!f.status.LineIndicator);
-        QCOMPARE(f.status.panelText(DeviceStatus::LinePanel), QStringLiteral("OFF"));
+        QCOMPARE(f.status.lineText, QStringLiteral("OFF"));
         // Only the 'F' purges; the reset follows on the same input.
         QCOMPARE(f.port.clearCalls(), 1);
         // 'R' goes out once the wait for 'f' is over: at once when answered, 500 ms otherwise.
@@ -126,7 +127,7 @@ private slots:
         QCOMPARE(speedSteps.count(), 1);
         QCOMPARE(speedSteps.at(0).at(0).toBool(), true);
         QVERIFY(!f.linkFreedDuringRun);
-        QVERIFY(!f.link.LinkBusy());
+        QVERIFY(!f.link.isLinkBusy());
     }
 };
 

@@ -39,7 +39,7 @@ struct OperateRig
     ProgrammerEmulator emulator;
     SimulatedPort port{emulator, clock};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock, prompts};
+    ProgrammerLink link{port, clock};
     DeviceStatus status;
     QWidget logHolder;
     PageLog &log = *new PageLog(QStringLiteral("Log"), &logHolder);

@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(bench.control.selectedGroup(), group);
         QCOMPARE(int(bench.control.selectedGroupBits()), bits);
         QCOMPARE(repaint.count(), 1);
-        QVERIFY(!bench.rig.link.LinkBusy());
+        QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
     void accessoryCommandDoesNotPurge()
@@ -92,7 +92,7 @@ private slots:
                  QStringList({"First Enable DCC or Stop Runing Engine"}));
         QVERIFY(bench.rig.log.lines().isEmpty());
         QCOMPARE(int(bench.control.outputs().group(1)), 0b0000'1000);
-        QVERIFY(!bench.rig.link.LinkBusy());
+        QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
     // Wait 20 ticks, accepted while ReplyTicks is below 20.
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(bench.rig.log.lines().first(),
                  acknowledged ? QStringLiteral("Accessory Do") : QStringLiteral("NACK"));
         QCOMPARE(int(bench.control.outputs().group(0)), 0b0000'0001);
-        QVERIFY(!bench.rig.link.LinkBusy());
+        QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
     void addressOutsideTheRangeIsRefused_data()

@@ -220,7 +220,7 @@ private slots:
     void keysWaitForABusyLink()
     {
         Bench bench;
-        bench.rig.link.setLinkBusy(true);
+        const LinkHold hold(bench.rig.link);
         bench.press(Qt::Key_F6);
         bench.press(Qt::Key_Pause);
         QVERIFY(bench.checkedFunctions().isEmpty());

@@ -1,5 +1,6 @@
 #include "LocomotiveControl.h"
 #include "OperateRig.h"
+#include "StatusPoll.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -65,7 +66,7 @@ private slots:
                  QStringLiteral("Speed Addr:%1 Value:%2").arg(address).arg(quint8(operands.at(1))),
                  QStringLiteral("Speed Addr:%1 Value:%2").arg(address).arg(speed)}));
         QCOMPARE(bench.rig.status.EngineRunning, speed != 0);
-        QVERIFY(!bench.rig.link.LinkBusy());
+        QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
     void goSwitchesTrackPowerOnFirst()
@@ -127,7 +128,7 @@ private slots:
         QCOMPARE(bench.rig.log.lines().first(),
                  acknowledged ? QStringLiteral("Speed GO") : QStringLiteral("NACK"));
         QCOMPARE(bench.rig.status.EngineRunning, acknowledged);
-        QVERIFY(!bench.rig.link.LinkBusy());
+        QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
     // After the operands the link stays held for the pause, so the poll cannot interleave.
@@ -182,7 +183,7 @@ private slots:
         QCOMPARE(speed.count(), 1);
         QCOMPARE(bench.control.speed(), 0);
         QVERIFY(!bench.rig.status.EngineRunning);
-        QVERIFY(!bench.rig.link.LinkBusy());
+        QVERIFY(!bench.rig.link.isLinkBusy());
         // Power On released the link; the stop must not have run while the poll could get in.
         const qint64 powerOnAck = sent.at(0).atMs;
         QVERIFY(sent.at(1).atMs - powerOnAck >= 500);
@@ -266,7 +267,43 @@ private slots:
         QCOMPARE(bench.rig.log.lines(), QStringList({"Speed Addr:3 Group:1 Value:1", "NACK"}));
         QCOMPARE(int(bench.control.functionGroupBits().group(1)), 1);
         QCOMPARE(bench.rig.emulator.receivedData(), QByteArray("DX\x03\x01\x01X"));
-        QVERIFY(!bench.rig.link.LinkBusy());
+        QVERIFY(!bench.rig.link.isLinkBusy());
+    }
+
+    void holdOutlastsTheNestedPowerOn_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("Go") << 0 << "Speed Addr:3 Value:20";
+        QTest::newRow("E-STOP") << 1 << "Emergency Stop Addr:3 Value:20";
+    }
+
+    void holdOutlastsTheNestedPowerOn()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, lastLine);
+        Bench bench;
+        StatusPoll poll(bench.rig.link, bench.rig.status);
+        bench.control.setAddressText(QStringLiteral("3"));
+        bench.control.setSpeed(20);
+        // The poll's timer may fire at any pump; it must find the link held every time.
+        bool releasedMidway = false;
+        bench.rig.clock.onPump = [&] {
+            releasedMidway |= !bench.rig.link.isLinkBusy();
+            poll.pollOnce();
+        };
+
+        if (operation == 0)
+            bench.control.Go();
+        else
+            bench.control.EmergencyStop();
+        bench.rig.clock.onPump = nullptr;
+
+        QVERIFY(!releasedMidway);
+        QVERIFY(!bench.rig.emulator.receivedData().contains('I'));
+        QCOMPARE(bench.rig.log.lines().constFirst(), QStringLiteral("POWER ON"));
+        QCOMPARE(bench.rig.log.lines().constLast(), lastLine);
+        QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
     void cancelEndsTheWait()
@@ -303,7 +340,7 @@ private slots:
         bench.control.SendFunction(1, true);
         QVERIFY(bench.rig.emulator.receivedBytes().isEmpty());
         QCOMPARE(bench.rig.prompts.messages, QStringList(3, "Invalid locomotive address"));
-        QVERIFY(!bench.rig.link.LinkBusy());
+        QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
     void speedStepsClampTheSpeed()
@@ -357,14 +394,14 @@ private slots:
         bench.rig.powerOn();
         bench.control.setSlideSpeed(true);
         bench.control.setSpeed(20);
-        bench.rig.link.setLinkBusy(true);
+        std::optional<LinkHold> hold(std::in_place, bench.rig.link);
         const qsizetype before = bench.rig.emulator.commands().size();
 
         bench.control.slideTimerFired();
 
         QVERIFY(bench.control.slideTimerActive());
         QCOMPARE(bench.rig.emulator.commands().size(), before);
-        bench.rig.link.setLinkBusy(false);
+        hold.reset();
         bench.control.slideTimerFired();
         QCOMPARE(bench.rig.lastCommand().operands, bytes({3, 149}));
     }

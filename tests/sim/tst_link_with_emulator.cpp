@@ -9,6 +9,7 @@
 #include "TrackPower.h"
 #include "VirtualLinkClock.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -30,7 +31,7 @@ struct Bench
     ProgrammerEmulator emulator;
     SimulatedPort port{emulator, clock};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock, prompts};
+    ProgrammerLink link{port, clock};
     DeviceStatus status;
     MemoryLog locoLog;
     TrackPower power{link, status, locoLog};
@@ -69,7 +70,7 @@ void TestLinkWithEmulator::powerOnAndOff()
     QVERIFY(!bench.emulator.trackPowerOn());
     QCOMPARE(bench.locoLog.lines, (QStringList{"POWER ON", "POWER OFF", "RESET uC"}));
     QCOMPARE(bench.letters(), "DFR");
-    QVERIFY(!bench.link.LinkBusy());
+    QVERIFY(!bench.link.isLinkBusy());
 }
 
 void TestLinkWithEmulator::powerOnAcknowledgement_data()
@@ -192,11 +193,11 @@ void TestLinkWithEmulator::versionRequest()
     Bench bench;
     bench.emulator.setVersion(version);
     MemoryLog firmwareLog;
-    bench.link.ReadProgrammerVersion(firmwareLog);
+    bench.link.readVersion(firmwareLog);
 
     const QString seen = QString::fromLatin1(version.left(5));
-    QCOMPARE(bench.link.ProgrammerConnected(), connected);
-    QCOMPARE(bench.link.ProgrammerVersion(), seen);
+    QCOMPARE(bench.link.isProgrammerConnected(), connected);
+    QCOMPARE(bench.link.programmerVersion(), seen);
     QCOMPARE(firmwareLog.lines, QStringList{"Programmer FW Version:" + seen});
 }
 
@@ -204,19 +205,13 @@ void TestLinkWithEmulator::cvReadAnswerFitsTheCollectionWindow()
 {
     Bench bench;
     bench.power.PowerOn();
-    QVERIFY(bench.link.CommandExchange({'C', true, 10, 10, QByteArrayLiteral("c")},
-                                       QByteArray("\x00\x08", 2)));
+    QVERIFY(bench.link.exchange(ProgrammerCommands::kReadCv, QByteArray("\x00\x08", 2)));
 
     // Collect as a CV read does: until 19 bytes or 21 ticks.
-    bench.link.startReplyWait();
-    QByteArray reply;
-    while (bench.link.ReplyTicks() <= 20 && reply.size() < 19) {
-        quint8 byte = 0;
-        if (bench.link.LinkRead(byte) == 1)
-            reply.append(char(byte));
-        bench.clock.pump();
-    }
-    bench.link.stopReplyWait();
+    WaitFor request;
+    request.byteCount = ProgrammerCommands::kReadReplyLength;
+    request.tickLimit = ProgrammerCommands::kReadReplyTicks;
+    const QByteArray reply = bench.link.wait(request).bytes;
 
     QCOMPARE(reply.size(), 5);
     QCOMPARE(reply.at(0), 'd');
@@ -228,11 +223,17 @@ void TestLinkWithEmulator::unpluggedProgrammerStopsThePoll()
 {
     Bench bench;
     bench.poll.start();
+    QSignalSpy latched(&bench.link, &ProgrammerLink::portErrorLatched);
     bench.emulator.faults().disappeared = true;
     bench.poll.pollOnce();
-    QVERIFY(bench.link.PortFailed());
+    QVERIFY(bench.link.isPortFailed());
     QVERIFY(!bench.poll.isActive());
-    QCOMPARE(bench.prompts.messages, QStringList{"Com Error!!!"});
+    // The drain's read fails first, then the discard the user is told about.
+    QCOMPARE(latched.count(), 2);
+    QCOMPARE(latched.at(0).at(0).value<ProgrammerLink::PortFault>(),
+             ProgrammerLink::PortFault::Read);
+    QCOMPARE(latched.at(1).at(0).value<ProgrammerLink::PortFault>(),
+             ProgrammerLink::PortFault::Discard);
     QCOMPARE(bench.status.voltageText, QStringLiteral("0.0"));
 }
 

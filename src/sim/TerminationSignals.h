@@ -4,8 +4,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT and SIGTERM into a Qt signal, so a logout or Ctrl+C closes the window the same
-// way the Close button does and no settings are lost.
+// Turns SIGINT and SIGTERM into a Qt signal delivered in the event loop (the handler only writes
+// to a pipe), so a logout or Ctrl+C ends the program the way its own Close or quit does and
+// nothing is lost.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
