@@ -3,7 +3,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zub-programmer)
 set(CPACK_PACKAGE_VENDOR "The Zub Programmer developers")
 set(CPACK_PACKAGE_CONTACT "${ZUB_PACKAGE_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "control bench for a DCC command station and decoder programmer")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "control bench for a DCC command station and decoder programmer")
 set(CPACK_PACKAGE_DESCRIPTION
     "Zub Programmer drives the Programmer, a small serial-attached command station
 and decoder programmer for model railways. Through it you switch track power
