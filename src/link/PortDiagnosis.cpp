@@ -2,7 +2,6 @@
 
 #include "PortFacts.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -14,11 +13,6 @@ using Kind = PortProblem::Kind;
 
 // Long names are cut so that a message stays readable; the cut is marked.
 constexpr qsizetype kShownNameLimit = 60;
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PortDiagnosis", text);
-}
 
 QString shown(const QString &name)
 {
@@ -34,21 +28,23 @@ QString shown(const QString &name)
 
 PortProblem pickAnotherPort(Kind kind, const QString &summary)
 {
-    return {kind, summary, tr("Pick the Programmer's port, for example /dev/ttyUSB0.")};
+    return {kind, summary,
+            PortDiagnosis::tr("Pick the Programmer's port, for example /dev/ttyUSB0.")};
 }
 
 std::optional<PortProblem> nameProblem(const QString &portName, const PortFacts &facts)
 {
     switch (facts.name) {
     case PortFacts::Name::Empty:
-        return pickAnotherPort(Kind::NoName, tr("No port is chosen."));
+        return pickAnotherPort(Kind::NoName, PortDiagnosis::tr("No port is chosen."));
     case PortFacts::Name::Unprintable:
-        return pickAnotherPort(Kind::BadName,
-                               tr("\"%1\" is not a valid port name.").arg(shown(portName)));
-    case PortFacts::Name::TooLong:
         return pickAnotherPort(
-            Kind::NameTooLong,
-            tr("The port name is too long for a device: \"%1\".").arg(shown(portName)));
+            Kind::BadName,
+            PortDiagnosis::tr("\"%1\" is not a valid port name.").arg(shown(portName)));
+    case PortFacts::Name::TooLong:
+        return pickAnotherPort(Kind::NameTooLong,
+                               PortDiagnosis::tr("The port name is too long for a device: \"%1\".")
+                                   .arg(shown(portName)));
     case PortFacts::Name::Valid:
         break;
     }
@@ -58,18 +54,20 @@ std::optional<PortProblem> nameProblem(const QString &portName, const PortFacts 
 std::optional<PortProblem> presenceProblem(const QString &portName, const PortFacts &facts)
 {
     if (facts.status && facts.status->isDirectory)
-        return pickAnotherPort(Kind::NotAPort,
-                               tr("%1 is a folder, not a port.").arg(shown(portName)));
+        return pickAnotherPort(
+            Kind::NotAPort, PortDiagnosis::tr("%1 is a folder, not a port.").arg(shown(portName)));
     if (facts.status)
         return std::nullopt;
     if (facts.isLink)
-        return PortProblem{Kind::DanglingLink,
-                           tr("%1 is not there: it leads to %2, which is gone.")
-                               .arg(shown(portName), shown(facts.device)),
-                           tr("Plug in the adapter %1 again, or pick the port it is on.")
-                               .arg(shown(QFileInfo(facts.path).fileName()))};
-    return PortProblem{Kind::Missing, tr("%1 is not there.").arg(shown(portName)),
-                       tr("Plug in the Programmer (is it unplugged?) or pick the port it is on.")};
+        return PortProblem{
+            Kind::DanglingLink,
+            PortDiagnosis::tr("%1 is not there: it leads to %2, which is gone.")
+                .arg(shown(portName), shown(facts.device)),
+            PortDiagnosis::tr("Plug in the adapter %1 again, or pick the port it is on.")
+                .arg(shown(QFileInfo(facts.path).fileName()))};
+    return PortProblem{
+        Kind::Missing, PortDiagnosis::tr("%1 is not there.").arg(shown(portName)),
+        PortDiagnosis::tr("Plug in the Programmer (is it unplugged?) or pick the port it is on.")};
 }
 
 PortProblem permissionProblem(const QString &portName, const PortFacts &facts)
@@ -79,39 +77,47 @@ PortProblem permissionProblem(const QString &portName, const PortFacts &facts)
                              facts.group->name != QLatin1String("root") && !facts.inSession;
     if (usefulGroup && facts.inGroupFile)
         return {Kind::GroupNotActive,
-                tr("You may not use %1 yet: you joined the group \"%2\" after this session began.")
+                PortDiagnosis::tr(
+                    "You may not use %1 yet: you joined the group \"%2\" after this session began.")
                     .arg(shown(portName), facts.group->name),
-                tr("Log out and in again (or restart the computer).")};
+                PortDiagnosis::tr("Log out and in again (or restart the computer).")};
     if (usefulGroup)
         return {Kind::NotInGroup,
-                tr("You may not use %1: it belongs to the group \"%2\" and you are not in it.")
+                PortDiagnosis::tr(
+                    "You may not use %1: it belongs to the group \"%2\" and you are not in it.")
                     .arg(shown(portName), facts.group->name),
-                tr("Run: sudo usermod -aG %1 $USER, then log out and in again.")
+                PortDiagnosis::tr("Run: sudo usermod -aG %1 $USER, then log out and in again.")
                     .arg(facts.group->name)};
-    return {Kind::NoAccess,
-            tr("You may not use %1: its permissions do not let you read and write it.")
-                .arg(shown(portName)),
-            tr("Ask your administrator for a udev rule that gives it to the \"dialout\" group "
-               "with mode 0660, then join that group.")};
+    return {
+        Kind::NoAccess,
+        PortDiagnosis::tr("You may not use %1: its permissions do not let you read and write it.")
+            .arg(shown(portName)),
+        PortDiagnosis::tr(
+            "Ask your administrator for a udev rule that gives it to the \"dialout\" group "
+            "with mode 0660, then join that group.")};
 }
 
 PortProblem modemManagerProblem(const QString &portName)
 {
-    return {Kind::HeldByModemManager,
-            tr("%1 is held by ModemManager, which probes new serial ports for modems.")
-                .arg(shown(portName)),
-            tr("Run: sudo systemctl stop ModemManager (mask instead of stop to keep it off for "
-               "good), then try again.")};
+    return {
+        Kind::HeldByModemManager,
+        PortDiagnosis::tr("%1 is held by ModemManager, which probes new serial ports for modems.")
+            .arg(shown(portName)),
+        PortDiagnosis::tr(
+            "Run: sudo systemctl stop ModemManager (mask instead of stop to keep it off for "
+            "good), then try again.")};
 }
 
 PortProblem brlttyProblem(const QString &portName)
 {
     return {Kind::HeldByBrltty,
-            tr("%1 is held by brltty, the braille display service, which claims some USB serial "
-               "adapters.")
+            PortDiagnosis::tr(
+                "%1 is held by brltty, the braille display service, which claims some USB serial "
+                "adapters.")
                 .arg(shown(portName)),
-            tr("If you use no braille display, run: sudo systemctl mask --now brltty-udev.service "
-               "brltty.service, then unplug and replug the adapter.")};
+            PortDiagnosis::tr(
+                "If you use no braille display, run: sudo systemctl mask --now brltty-udev.service "
+                "brltty.service, then unplug and replug the adapter.")};
 }
 
 std::optional<PortProblem> holderProblem(const QString &portName, const PortFacts &facts)
@@ -125,14 +131,17 @@ std::optional<PortProblem> holderProblem(const QString &portName, const PortFact
             return modemManagerProblem(portName);
         if (holder.name == PortNames::kBrltty)
             return brlttyProblem(portName);
-        const QString name = holder.name.isEmpty() ? tr("a program") : shown(holder.name);
-        described << tr("%1 (process %2)").arg(name).arg(holder.pid);
+        const QString name =
+            holder.name.isEmpty() ? PortDiagnosis::tr("a program") : shown(holder.name);
+        described << PortDiagnosis::tr("%1 (process %2)").arg(name).arg(holder.pid);
         if (!names.contains(name))
             names << name;
     }
-    return PortProblem{Kind::HeldByProgram,
-                       tr("%1 is in use by %2.").arg(shown(portName), described.join(tr(", "))),
-                       tr("Close %1, then try again.").arg(names.join(tr(" and ")))};
+    return PortProblem{
+        Kind::HeldByProgram,
+        PortDiagnosis::tr("%1 is in use by %2.")
+            .arg(shown(portName), described.join(PortDiagnosis::tr(", "))),
+        PortDiagnosis::tr("Close %1, then try again.").arg(names.join(PortDiagnosis::tr(" and ")))};
 }
 
 PortProblem unknownHolderProblem(const QString &portName, const PortFacts &facts)
@@ -141,9 +150,11 @@ PortProblem unknownHolderProblem(const QString &portName, const PortFacts &facts
         return modemManagerProblem(portName);
     if (facts.runningGrabbers.contains(PortNames::kBrltty))
         return brlttyProblem(portName);
-    return {Kind::HeldByUnknown, tr("%1 is in use by another program.").arg(shown(portName)),
-            tr("Close the program that uses it; if there is none, ModemManager or brltty may "
-               "hold it: sudo systemctl stop ModemManager brltty-udev.service.")};
+    return {Kind::HeldByUnknown,
+            PortDiagnosis::tr("%1 is in use by another program.").arg(shown(portName)),
+            PortDiagnosis::tr(
+                "Close the program that uses it; if there is none, ModemManager or brltty may "
+                "hold it: sudo systemctl stop ModemManager brltty-udev.service.")};
 }
 
 std::optional<PortProblem> lockProblem(const QString &portName, const PortFacts &facts)
@@ -151,14 +162,14 @@ std::optional<PortProblem> lockProblem(const QString &portName, const PortFacts 
     if (!facts.staleLock)
         return std::nullopt;
     const PortFacts::StaleLock &lock = *facts.staleLock;
-    const QString summary = lock.pid
-                                ? tr("%1 is locked by %2, left by process %3, which has ended.")
-                                      .arg(shown(portName), lock.path)
-                                      .arg(*lock.pid)
-                                : tr("%1 is locked by %2, which names no running program.")
-                                      .arg(shown(portName), lock.path);
+    const QString summary =
+        lock.pid ? PortDiagnosis::tr("%1 is locked by %2, left by process %3, which has ended.")
+                       .arg(shown(portName), lock.path)
+                       .arg(*lock.pid)
+                 : PortDiagnosis::tr("%1 is locked by %2, which names no running program.")
+                       .arg(shown(portName), lock.path);
     return PortProblem{Kind::StaleLock, summary,
-                       tr("Remove the lock file: sudo rm %1").arg(lock.path)};
+                       PortDiagnosis::tr("Remove the lock file: sudo rm %1").arg(lock.path)};
 }
 
 // The problems the files show, most basic first: a port that is not there has no owner to ask.
@@ -212,23 +223,26 @@ PortProblem PortDiagnosis::explain(const QString &portName, const OpenFailure &f
     if (auto problem = nameProblem(portName, facts))
         return *problem;
     if (failure.systemError == ENAMETOOLONG)
-        return pickAnotherPort(
-            Kind::NameTooLong,
-            tr("The port name is too long for a device: \"%1\".").arg(shown(portName)));
+        return pickAnotherPort(Kind::NameTooLong,
+                               PortDiagnosis::tr("The port name is too long for a device: \"%1\".")
+                                   .arg(shown(portName)));
     if (auto problem = presenceProblem(portName, facts))
         return *problem;
     // The node is there, yet the kernel finds no device behind it (a serial port without a chip).
     if (saysNoDevice(failure))
-        return {Kind::NoDevice,
-                tr("%1 exists, but no device answers behind it.").arg(shown(portName)),
-                tr("Pick the port the Programmer is plugged into.")};
+        return {
+            Kind::NoDevice,
+            PortDiagnosis::tr("%1 exists, but no device answers behind it.").arg(shown(portName)),
+            PortDiagnosis::tr("Pick the port the Programmer is plugged into.")};
     if (auto problem = shownProblem(portName, facts))
         return *problem;
     if (saysRefused(failure))
         return unknownHolderProblem(portName, facts);
-    const QString reason = failure.text.isEmpty() ? tr("unknown error") : failure.text;
-    return {Kind::OpenFailed, tr("%1 could not be opened: %2.").arg(shown(portName), reason),
-            tr("Check that the Programmer is plugged in and that %1 is its port.")
+    const QString reason =
+        failure.text.isEmpty() ? PortDiagnosis::tr("unknown error") : failure.text;
+    return {Kind::OpenFailed,
+            PortDiagnosis::tr("%1 could not be opened: %2.").arg(shown(portName), reason),
+            PortDiagnosis::tr("Check that the Programmer is plugged in and that %1 is its port.")
                 .arg(shown(portName))};
 }
 

@@ -3,6 +3,7 @@
 #include "HostSystem.h"
 #include "SerialPort.h"
 
+#include <QCoreApplication>
 #include <QSerialPort>
 #include <QString>
 
@@ -54,6 +55,8 @@ struct PortProblem
 // calls explain() after a failed open; a port listing calls checkAccess() for each port.
 class PortDiagnosis
 {
+    Q_DECLARE_TR_FUNCTIONS(PortDiagnosis)
+
 public:
     explicit PortDiagnosis(HostSystem system = HostSystem::live());
 

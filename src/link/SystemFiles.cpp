@@ -88,6 +88,9 @@ QString processName(const QByteArray &comm)
 
 std::optional<qint64> pidFromName(const QString &name)
 {
+    // /proc writes pids without leading zeros; "0012" is some other entry.
+    if (name.startsWith(u'0'))
+        return std::nullopt;
     const std::optional<qint64> pid = digits(name.toLatin1());
     return pid ? validPid(*pid) : std::nullopt;
 }

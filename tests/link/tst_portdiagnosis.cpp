@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -362,6 +363,22 @@ private slots:
         QCOMPARE(failure.error, error);
         QCOMPARE(failure.systemError, systemError);
         QCOMPARE(failure.text, text);
+    }
+
+    // The running system through the same code: who we are, and a port that cannot be there.
+    void readsTheRunningSystem()
+    {
+        const UserIdentity user = UserIdentity::current();
+        QCOMPARE(user.uid, uint(::getuid()));
+        QCOMPARE(user.pid, qint64(::getpid()));
+        QVERIFY(user.sessionGroups.contains(uint(::getegid())));
+
+        const QString name = QStringLiteral("/dev/zub-no-such-port-%1").arg(::getpid());
+        const PortProblem problem =
+            PortDiagnosis().explain(name, SerialPort::OpenError{strerrorText(ENOENT), false});
+        QCOMPARE(problem.kind, Kind::Missing);
+        QVERIFY(problem.summary.contains(name));
+        QCOMPARE(PortDiagnosis().checkAccess(name)->kind, Kind::Missing);
     }
 
     void longNamesAreCutInMessages()

@@ -142,6 +142,7 @@ private slots:
         QTest::newRow("self") << "self" << OptionalPid();
         QTest::newRow("zero") << "0" << OptionalPid();
         QTest::newRow("mixed") << "12a" << OptionalPid();
+        QTest::newRow("leading zero") << "00575" << OptionalPid();
         QTest::newRow("empty") << QString() << OptionalPid();
         QTest::newRow("too large") << "99999999999" << OptionalPid();
         QTest::newRow("non-ASCII digits") << QString::fromUtf8("\xd9\xa1\xd9\xa2") << OptionalPid();
