@@ -3,6 +3,7 @@
 #include "PortFacts.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -70,11 +71,18 @@ std::optional<PortProblem> presenceProblem(const QString &portName, const PortFa
         PortDiagnosis::tr("Plug in the Programmer (is it unplugged?) or pick the port it is on.")};
 }
 
+// A group name goes into a command the user is told to run, so only a plain one is offered.
+bool isPlainGroupName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]{0,31}$"));
+    return plain.match(name).hasMatch() && name != QLatin1String("root");
+}
+
 PortProblem permissionProblem(const QString &portName, const PortFacts &facts)
 {
     const bool groupGrants = (facts.status->mode & 060) == 060;
-    const bool usefulGroup = groupGrants && facts.group &&
-                             facts.group->name != QLatin1String("root") && !facts.inSession;
+    const bool usefulGroup =
+        groupGrants && facts.group && isPlainGroupName(facts.group->name) && !facts.inSession;
     if (usefulGroup && facts.inGroupFile)
         return {Kind::GroupNotActive,
                 PortDiagnosis::tr(

@@ -99,6 +99,11 @@ private slots:
             fake.group(kUsb, QStringLiteral("root"), QString());
         }) << kUsb << permission << EACCES << Kind::NoAccess
                                                      << QStringList{};
+        QTest::newRow("group name unfit for a command") << Setup([](PortFixture &fake) {
+            fake.device();
+            fake.group(kUsb, QStringLiteral("x;reboot"), QString());
+        }) << kUsb << permission << EACCES << Kind::NoAccess
+                                                        << QStringList{};
         QTest::newRow("group missing from the group file")
             << Setup([](PortFixture &fake) { fake.device(); }) << kUsb << permission << EACCES
             << Kind::NoAccess << QStringList{};
