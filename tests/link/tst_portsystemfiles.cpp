@@ -181,19 +181,19 @@ private slots:
     void diagnosisSurvivesDamagedFiles()
     {
         const QString device = QStringLiteral("/dev/ttyUSB0");
+        PortFixture fake;
+        fake.joinSessionGroup(fake.device());
+        fake.process(4711, "ModemManager", {device});
+        const QByteArray groupLine =
+            "dialout:x:" + QByteArray::number(QFileInfo(fake.host(device)).groupId()) + ":ana\n";
+        const PortDiagnosis diagnosis(fake.system());
+        const OpenFailure refused{QSerialPort::PermissionError, 0, QString()};
         ByteMutator mutator(4711, QByteArrayLiteral(":,\n 0123456789\x00\xff"));
-        for (int round = 0; round < 200; ++round) {
-            PortFixture fake;
-            fake.joinSessionGroup(fake.device());
-            const QByteArray groupLine =
-                "dialout:x:" + QByteArray::number(QFileInfo(fake.host(device)).groupId()) +
-                ":ana\n";
+        for (int round = 0; round < 300; ++round) {
             fake.file(QStringLiteral("/etc/group"), mutator.mutate(groupLine));
             fake.file(QStringLiteral("/var/lock/LCK..ttyUSB0"), mutator.mutate("  4711\n"));
-            fake.process(4711, mutator.mutate("ModemManager"), {device});
-            const PortProblem problem =
-                PortDiagnosis(fake.system())
-                    .explain(device, OpenFailure{QSerialPort::PermissionError, 0, QString()});
+            fake.file(QStringLiteral("/proc/4711/comm"), mutator.mutate("ModemManager\n"));
+            const PortProblem problem = diagnosis.explain(device, refused);
             QVERIFY(!problem.summary.isEmpty());
             QVERIFY(!problem.fix.isEmpty());
             QVERIFY2(!problem.text().contains(QLatin1String("usermod")),
