@@ -57,8 +57,7 @@ std::optional<QByteArray> HostSystem::read(const QString &path, qsizetype limit)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // /proc files report no size, so read up to the limit rather than by size.
-    QByteArray bytes = file.read(limit);
-    return bytes;
+    return file.read(limit);
 }
 
 std::optional<HostSystem::FileStatus> HostSystem::status(const QString &path) const
