@@ -117,7 +117,7 @@ int CliRunner::finish(int exitCode)
     m_progress.finish();
     if (m_interrupted) {
         m_link.setCancelRequested(false);
-        m_power.PowerOff();
+        m_power.powerOff();
         fail(QStringLiteral("cancelled; track power is off"));
         exitCode = std::max<int>(exitCode, Failed);
     }
@@ -154,9 +154,9 @@ int CliRunner::connectProgrammer(const QString &portName)
 
 bool CliRunner::ensurePower()
 {
-    if (!m_status.TrackPowerOn)
-        m_power.PowerOn();
-    if (m_status.TrackPowerOn)
+    if (!m_status.trackPowerOn)
+        m_power.powerOn();
+    if (m_status.trackPowerOn)
         return true;
     fail(QStringLiteral("the Programmer did not switch track power on"));
     return false;
@@ -177,9 +177,9 @@ int CliRunner::info()
 int CliRunner::power()
 {
     if (m_options.powerOn)
-        m_power.PowerOn();
+        m_power.powerOn();
     else
-        m_power.PowerOff();
+        m_power.powerOff();
     // Power Off is followed by the Programmer's reset; both must be taken.
     if (m_locoLog.lines.contains(QStringLiteral("NACK"))) {
         fail(QStringLiteral("the Programmer did not acknowledge the command"));
@@ -210,7 +210,7 @@ CliRunner::RangeOutcome CliRunner::readRange(const QList<int> &cvs)
     }
     const qsizetype messages = m_prompts.messages().size();
     m_progress.begin(QStringLiteral("reading"));
-    m_range.ReadCVRange();
+    m_range.readCvRange();
     m_progress.finish();
     outcome.refused = m_prompts.messages().size() != messages;
     outcome.results = m_results;
@@ -313,7 +313,7 @@ CliRunner::RangeOutcome CliRunner::writeRange(const QList<CvEntry> &entries)
     }
     const qsizetype messages = m_prompts.messages().size();
     m_progress.begin(QStringLiteral("writing"));
-    m_range.WriteCVRange();
+    m_range.writeCvRange();
     m_progress.finish();
     outcome.refused = m_prompts.messages().size() != messages;
     outcome.results = m_results;
@@ -331,7 +331,7 @@ QList<int> CliRunner::burstWrite(const QList<CvEntry> &entries)
     m_fields.setProgrammingTrackMode(true);
     m_cvLog.lines.clear();
     m_progress.begin(QStringLiteral("burst writing"));
-    m_burst.BurstWriteRange();
+    m_burst.burstWriteRange();
     m_progress.finish();
     // The burst logs each CV the decoder took.
     static const QRegularExpression kWritten(QStringLiteral("^CV (\\d+) Val:\\d+$"));
@@ -457,12 +457,12 @@ int CliRunner::loco()
     if (m_options.reverse)
         control.toggleDirection();
     if (m_options.emergencyStop) {
-        control.EmergencyStop();
+        control.emergencyStop();
     } else if (m_options.stop) {
-        control.StopLoco();
+        control.stopLoco();
     } else {
         control.setSpeed(*m_options.speed);
-        control.Go();
+        control.go();
     }
     if (m_locoLog.lines.contains(QStringLiteral("NACK")) || !m_prompts.messages().isEmpty()) {
         fail(QStringLiteral("the Programmer did not acknowledge the command"));
@@ -476,7 +476,7 @@ int CliRunner::functions()
     LocomotiveControl control(m_link, m_status, m_power, m_prompts, m_locoLog);
     control.setAddressText(QString::number(m_options.address));
     for (const CliOptions::FunctionSwitch &function : m_options.functions) {
-        control.SendFunction(function.function, function.on);
+        control.sendFunction(function.function, function.on);
         if (m_locoLog.lines.contains(QStringLiteral("NACK"))) {
             fail(QStringLiteral("the Programmer did not acknowledge F%1").arg(function.function));
             return Failed;
@@ -490,7 +490,7 @@ int CliRunner::accessory()
     if (!ensurePower())
         return Failed;
     AccessoryControl control(m_link, m_status, m_prompts, m_accessoryLog);
-    if (!control.SwitchAccessory(m_options.address, m_options.coil)) {
+    if (!control.switchAccessory(m_options.address, m_options.coil)) {
         fail(QStringLiteral("the Programmer did not acknowledge the command"));
         return Failed;
     }
