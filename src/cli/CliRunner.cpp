@@ -3,6 +3,7 @@
 #include "AccessoryControl.h"
 #include "DataTable.h"
 #include "LocomotiveControl.h"
+#include "PortDiagnosis.h"
 
 #include <QRegularExpression>
 
@@ -133,14 +134,10 @@ int CliRunner::connectProgrammer(const QString &portName)
         return NoProgrammer;
     }
     if (!m_link.openPort(portName)) {
-        const auto error = m_link.lastOpenError();
-        QString text = QStringLiteral("cannot open %1").arg(portName);
-        if (error)
-            text += QStringLiteral(": ") + error->text;
-        if (error && error->permissionDenied)
-            text += QStringLiteral(" (add yourself to the \"dialout\" group: sudo usermod -aG "
-                                   "dialout $USER, then log out and in again)");
-        fail(text);
+        const SerialPort::OpenError error =
+            m_link.lastOpenError().value_or(SerialPort::OpenError{});
+        fail(QStringLiteral("cannot open %1: %2")
+                 .arg(portName, PortDiagnosis().explain(portName, error).text()));
         return NoProgrammer;
     }
     m_link.readVersion(m_firmwareLog);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "PortDiagnosis.h"
+
 #include <QString>
 
-// Whether this user can open a serial device, and if not, why and what to do about it. The
-// plain check below looks at the device's permissions only; a fuller diagnosis (busy with a
-// named holder, stale lock, missing device) plugs in through this interface.
+// Whether this user can open a serial device, and if not, why and what to do about it: the one
+// question `zub ports` asks of each port, kept small so that tests can answer it.
 class PortAccess
 {
 public:
@@ -19,8 +20,16 @@ public:
     virtual Verdict check(const QString &device) const = 0;
 };
 
-class PermissionPortAccess final : public PortAccess
+// The answer of the port diagnosis (permissions, group, holder, stale lock, missing device).
+class DiagnosedPortAccess final : public PortAccess
 {
 public:
+    explicit DiagnosedPortAccess(HostSystem system = HostSystem::live())
+        : m_diagnosis(std::move(system))
+    {}
+
     Verdict check(const QString &device) const override;
+
+private:
+    PortDiagnosis m_diagnosis;
 };

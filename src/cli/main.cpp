@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QSerialPortInfo>
 
 #include <cstdio>
@@ -28,7 +29,7 @@ int listPorts(QTextStream &out, CliOptions::Format format)
                                   QStringLiteral("%1:%2")
                                       .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
                                       .arg(info.productIdentifier(), 4, 16, QLatin1Char('0')));
-    const PermissionPortAccess access;
+    const DiagnosedPortAccess access;
     out << PortList::table(PortCatalog().availableEntries(), vendorProducts, access).render(format);
     return CliRunner::Done;
 }
@@ -50,6 +51,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("zub-programmer"));
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // zub says itself what went wrong with the port; QT_LOGGING_RULES still brings these back.
+    QLoggingCategory::setFilterRules(QStringLiteral("zub.link.warning=false"));
 
     const CliParseResult parsed = parseCliArguments(app.arguments().mid(1));
     if (const CliHelp *help = std::get_if<CliHelp>(&parsed)) {

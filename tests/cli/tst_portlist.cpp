@@ -1,9 +1,8 @@
 #include "PortList.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 namespace {
 
@@ -50,24 +49,29 @@ private slots:
         QCOMPARE(table.rows.at(2), (QStringList{"/dev/ttyS0", "/dev/ttyS0", "", "", "yes", ""}));
     }
 
-    void permissionCheck()
+    // The diagnosis decides, on a system made up in a folder.
+    void diagnosedAccess()
     {
-        QTemporaryDir dir;
-        const QString device = dir.filePath("ttyFAKE");
-        const PermissionPortAccess access;
-        QVERIFY(!access.check(device).canOpen);
-        QVERIFY(access.check(device).reason.contains(QStringLiteral("does not exist")));
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("dev"));
+        QFile device(root.filePath("dev/ttyUSB0"));
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        device.close();
+        UserIdentity user;
+        user.uid = 1000;
+        user.primaryGid = 1000;
+        user.userName = QStringLiteral("driver");
+        const DiagnosedPortAccess access(HostSystem(root.path(), user));
 
-        QFile file(device);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        QVERIFY(access.check(device).canOpen);
-        if (::geteuid() == 0)
-            QSKIP("root may open any file");
-        QVERIFY(file.setPermissions(QFile::ReadOwner));
-        const PortAccess::Verdict denied = access.check(device);
+        const PortAccess::Verdict missing = access.check(QStringLiteral("/dev/ttyUSB7"));
+        QVERIFY(!missing.canOpen);
+        QVERIFY2(missing.reason.contains(QStringLiteral("not there")), qPrintable(missing.reason));
+        QVERIFY(!missing.fix.isEmpty());
+
+        QVERIFY(device.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        const PortAccess::Verdict denied = access.check(QStringLiteral("/dev/ttyUSB0"));
         QVERIFY(!denied.canOpen);
-        QVERIFY(denied.fix.contains(QStringLiteral("dialout")));
+        QVERIFY(!denied.fix.isEmpty());
     }
 };
 
