@@ -68,6 +68,25 @@ private slots:
         QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
     }
 
+    // A termination signal (Ctrl-C sends its sibling) stops a long read between CVs.
+    void terminationStopsBetweenCvs()
+    {
+        QProcess zub;
+        zub.setReadChannel(QProcess::StandardError);
+        zub.start(QStringLiteral(ZUB_PATH), {"--port", "SIM", "cv", "read", "1-100"});
+        QString err;
+        while (!err.contains(QStringLiteral("reading 2 of 100")) && zub.waitForReadyRead(10000))
+            err += QString::fromUtf8(zub.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("reading 2 of 100")), qPrintable(err));
+        zub.terminate();
+        QVERIFY(zub.waitForFinished(20000));
+        err += QString::fromUtf8(zub.readAllStandardError());
+        QCOMPARE(zub.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(zub.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("cancelled; track power is off")), qPrintable(err));
+        QVERIFY(!err.contains(QStringLiteral("reading 4 of 100")));
+    }
+
     void writeVerifyAndReadOverThePty()
     {
         SimProcess sim(QStringLiteral(ZUB_SIM_PATH), {});
