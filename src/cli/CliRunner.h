@@ -17,7 +17,6 @@
 #include "StatusPoll.h"
 #include "TrackPower.h"
 
-#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QTextStream>
@@ -52,8 +51,6 @@ public:
     // the window leaves it at close.
     void interrupt();
 
-    ProgrammerLink &link() { return m_link; }
-
 private:
     struct RangeOutcome
     {
@@ -77,7 +74,7 @@ private:
     QList<int> burstWrite(const QList<CvEntry> &entries);
     void prepareTable(const QList<int> &cvs);
     std::optional<QList<CvEntry>> entriesToWrite(int &exitCode);
-    // Values read, or nullopt after reporting the CVs that could not be read.
+    // The values read; complete is false after reporting the CVs that could not be read.
     QMap<int, int> valuesRead(const RangeOutcome &outcome, const QList<int> &cvs, bool &complete);
     int finish(int exitCode);
     void say(const QString &text);
@@ -105,6 +102,5 @@ private:
     CvRangeOperations m_range;
     BurstWrite m_burst;
     ProgressLine m_progress;
-    std::optional<int> m_currentCv;
     QMap<int, CvResult> m_results;
 };
