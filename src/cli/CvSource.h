@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <variant>
+
+// One CV as a file gives it: its number, description and value text.
+struct CvEntry
+{
+    int cv = 0;
+    QString description;
+    QString value;
+};
+
+namespace CvSource {
+
+// The CVs of a CV file (.ccv: the checked rows, CV n in row n) or a CSV file (every row, CV
+// from its cv column), or a message naming the file and what is wrong.
+std::variant<QList<CvEntry>, QString> load(const QString &path);
+
+bool isCsv(const QString &path);
+
+// The entries as bytes to write: every value must be a number from 0 to 255.
+std::variant<QList<CvEntry>, QString> checkedValues(const QList<CvEntry> &entries,
+                                                    const QString &path);
+
+// Writes the CVs read: a CV file holds the whole table (the CVs read checked), CSV only them.
+std::optional<QString> save(const QString &path, const QList<CvEntry> &entries);
+
+} // namespace CvSource

@@ -1,0 +1,217 @@
+#include "ByteMutator.h"
+#include "CvCsv.h"
+#include "CvSource.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QList<CvRow>)
+
+namespace {
+
+template <typename Result> const char *errorOf(const Result &result)
+{
+    const QString *error = std::get_if<QString>(&result);
+    static QByteArray text;
+    text = error ? error->toUtf8() : QByteArray();
+    return text.constData();
+}
+
+} // namespace
+
+class CvCsvTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QList<CvRow>>("rows");
+        QTest::newRow("plain") << QList<CvRow>{{"1", true, "Address", "3"}, {"29", false, "", "6"}};
+        QTest::newRow("comma and quotes")
+            << QList<CvRow>{{"2", true, "Vstart, \"kick\" at 1", "10"}};
+        QTest::newRow("Latin-1 letters") << QList<CvRow>{
+            {"3", true, QString::fromLatin1("Beschleunigungsrate \xe4\xf6\xfc\xdf"), "5"}};
+        QTest::newRow("line breaks") << QList<CvRow>{{"4", true, "two\r\nlines\nand\rmore", "0"}};
+        QTest::newRow("blanks kept in descriptions")
+            << QList<CvRow>{{"5", false, "  padded  ", "255"}};
+        QTest::newRow("empty value") << QList<CvRow>{{"6", true, "", ""}};
+    }
+    void roundTrip()
+    {
+        QFETCH(QList<CvRow>, rows);
+        const QByteArray bytes = CvCsv::serialize(rows);
+        QVERIFY(bytes.startsWith("cv,checked,description,value\r\n"));
+        const CvCsv::ParseResult parsed = CvCsv::parse(bytes);
+        QVERIFY2(std::holds_alternative<QList<CvRow>>(parsed), errorOf(parsed));
+        QCOMPARE(std::get<QList<CvRow>>(parsed), rows);
+    }
+
+    void exactBytes()
+    {
+        const QByteArray bytes = CvCsv::serialize(
+            {{"29", true, QString::fromLatin1("Konfiguration \xe4, \"Bits\""), "6"}});
+        QCOMPARE(bytes, QByteArray("cv,checked,description,value\r\n"
+                                   "29,1,\"Konfiguration \xc3\xa4, \"\"Bits\"\"\",6\r\n"));
+    }
+
+    void spreadsheetFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<CvRow>>("rows");
+        QTest::newRow("LF lines, no final break")
+            << QByteArray("cv,checked,description,value\n1,1,a,3\n2,0,b,4")
+            << QList<CvRow>{{"1", true, "a", "3"}, {"2", false, "b", "4"}};
+        QTest::newRow("byte-order mark and empty last lines")
+            << QByteArray("\xef\xbb\xbf"
+                          "cv,checked,description,value\r\n8,1,,13\r\n\r\n")
+            << QList<CvRow>{{"8", true, "", "13"}};
+        QTest::newRow("8-bit text")
+            << QByteArray("cv,checked,description,value\n1,1,Geschwindigkeit \xfc,3\n")
+            << QList<CvRow>{{"1", true, QString::fromLatin1("Geschwindigkeit \xfc"), "3"}};
+        QTest::newRow("header only")
+            << QByteArray("cv,checked,description,value\r\n") << QList<CvRow>{};
+    }
+    void spreadsheetFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<CvRow>, rows);
+        const CvCsv::ParseResult parsed = CvCsv::parse(bytes);
+        QVERIFY2(std::holds_alternative<QList<CvRow>>(parsed), errorOf(parsed));
+        QCOMPARE(std::get<QList<CvRow>>(parsed), rows);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("empty") << QByteArray() << "header";
+        QTest::newRow("other header") << QByteArray("cv,value\n1,2\n") << "header";
+        QTest::newRow("three fields")
+            << QByteArray("cv,checked,description,value\n1,1,3\n") << "row 1: 3 fields";
+        QTest::newRow("bad check")
+            << QByteArray("cv,checked,description,value\n1,1,a,3\n1,x,a,3\n") << "row 2";
+        QTest::newRow("open quote")
+            << QByteArray("cv,checked,description,value\n1,1,\"a,3\n") << "not closed";
+        QTest::newRow("quote inside")
+            << QByteArray("cv,checked,description,value\n1,1,a\"b,3\n") << "quote inside";
+        QTest::newRow("text after quote")
+            << QByteArray("cv,checked,description,value\n1,1,\"a\"b,3\n") << "after a closing";
+    }
+    void refused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, named);
+        const CvCsv::ParseResult parsed = CvCsv::parse(bytes);
+        QVERIFY(std::holds_alternative<QString>(parsed));
+        QVERIFY2(std::get<QString>(parsed).contains(named), qPrintable(std::get<QString>(parsed)));
+    }
+
+    void tooManyRowsRefused()
+    {
+        QByteArray bytes("cv,checked,description,value\n");
+        bytes += QByteArray("1,0,,0\n").repeated(CvCsv::kMaxRecords + 1);
+        QVERIFY(std::holds_alternative<QString>(CvCsv::parse(bytes)));
+    }
+
+    // The CVs a file gives: checked rows of a CV file by position, every CSV row by its number.
+    void sourcesOfBothFormats()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("a.csv");
+        const QString ccv = dir.filePath("a.ccv");
+        const QList<CvEntry> entries{{1, "Adresse \xe4", "3"}, {29, "", "6"}, {510, "x,y", "7"}};
+        QVERIFY(!CvSource::save(csv, entries));
+        QVERIFY(!CvSource::save(ccv, entries));
+        for (const QString &path : {csv, ccv}) {
+            const auto loaded = CvSource::load(path);
+            QVERIFY2(std::holds_alternative<QList<CvEntry>>(loaded), errorOf(loaded));
+            const QList<CvEntry> back = std::get<QList<CvEntry>>(loaded);
+            QCOMPARE(back.size(), entries.size());
+            for (qsizetype i = 0; i < back.size(); ++i) {
+                QCOMPARE(back.at(i).cv, entries.at(i).cv);
+                QCOMPARE(back.at(i).value, entries.at(i).value);
+            }
+        }
+    }
+
+    void badSources_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("CV not a number")
+            << QByteArray("cv,checked,description,value\nabc,1,,3\n") << "\"abc\"";
+        QTest::newRow("CV range") << QByteArray("cv,checked,description,value\n1-2,1,,3\n")
+                                  << "\"1-2\"";
+        QTest::newRow("CV twice") << QByteArray("cv,checked,description,value\n5,1,,3\n5,1,,4\n")
+                                  << "CV 5 appears twice";
+    }
+    void badSources()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("bad.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const auto loaded = CvSource::load(file.fileName());
+        QVERIFY(std::holds_alternative<QString>(loaded));
+        QVERIFY2(std::get<QString>(loaded).contains(named), qPrintable(std::get<QString>(loaded)));
+        QVERIFY(std::get<QString>(loaded).contains(file.fileName()));
+    }
+
+    void valuesToWrite_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("byte") << "255" << true;
+        QTest::newRow("blanks") << " 7 " << true;
+        QTest::newRow("above a byte") << "256" << false;
+        QTest::newRow("no reply mark") << "NR" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("negative") << "-1" << false;
+    }
+    void valuesToWrite()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, accepted);
+        const auto checked = CvSource::checkedValues({{1, {}, "3"}, {17, {}, value}}, "f.csv");
+        QCOMPARE(std::holds_alternative<QList<CvEntry>>(checked), accepted);
+        if (!accepted)
+            QVERIFY(std::get<QString>(checked).contains(QStringLiteral("f.csv: CV 17")));
+    }
+
+    // Whatever the bytes, a parse gives rows that save and parse back the same, or a message;
+    // the sanitizer build turns any memory fault into a failure.
+    void survivesSeededMutations()
+    {
+        const QList<QByteArray> seeds{
+            CvCsv::serialize({{"1", true, "a, \"b\"", "3"}, {"29", false, "c\r\nd", "6"}}),
+            QByteArray("cv,checked,description,value\n8,1,\xe4\xfc,13\n9,0,,\n"),
+            QByteArray("\xef\xbb\xbf"
+                       "cv,checked,description,value\r\n1,1,\"\"\"\",2")};
+        ByteMutator mutator(20261212, QByteArrayLiteral(",\"\r\n01\xc3\xe4"));
+        int loaded = 0;
+        int refused = 0;
+        for (int round = 0; round < 5000; ++round) {
+            const QByteArray bytes = mutator.mutate(seeds.at(mutator.below(seeds.size())));
+            const CvCsv::ParseResult result = CvCsv::parse(bytes);
+            if (const QString *message = std::get_if<QString>(&result)) {
+                QVERIFY(!message->isEmpty());
+                ++refused;
+                continue;
+            }
+            const QList<CvRow> &rows = std::get<QList<CvRow>>(result);
+            QVERIFY(rows.size() <= CvCsv::kMaxRecords);
+            QCOMPARE(std::get<QList<CvRow>>(CvCsv::parse(CvCsv::serialize(rows))), rows);
+            ++loaded;
+        }
+        QVERIFY(loaded > 0);
+        QVERIFY(refused > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(CvCsvTest)
+#include "tst_cvcsv.moc"

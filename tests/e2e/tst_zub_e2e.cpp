@@ -1,0 +1,109 @@
+#include "SimProcess.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct ZubRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ZubRun runZub(const QStringList &arguments)
+{
+    QProcess zub;
+    zub.start(QStringLiteral(ZUB_PATH), arguments);
+    ZubRun run;
+    if (!zub.waitForFinished(60000)) {
+        zub.kill();
+        zub.waitForFinished();
+        run.err = QStringLiteral("zub did not finish");
+        return run;
+    }
+    run.exitCode = zub.exitStatus() == QProcess::NormalExit ? zub.exitCode() : -1;
+    run.out = QString::fromUtf8(zub.readAllStandardOutput());
+    run.err = QString::fromUtf8(zub.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+// The built zub program, on the built-in simulated Programmer and on zub-sim over a
+// pseudo-terminal through the real serial port.
+class ZubEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exitCodesAndStreams_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("read on SIM")
+            << QStringList{"--port", "SIM", "cv", "read", "8", "--format", "csv"} << 0
+            << "cv,value\n8,13\n"
+            << "reading 1 of 1, CV 8";
+        QTest::newRow("usage error") << QStringList{"cv", "read", "0-3"} << 2 << ""
+                                     << "\"0\" is not a CV number";
+        QTest::newRow("no such port")
+            << QStringList{"--port", "/dev/zub-no-such-port", "info"} << 3 << ""
+            << "cannot open /dev/zub-no-such-port";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: zub COMMAND"
+                              << "";
+    }
+    void exitCodesAndStreams()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const ZubRun run = runZub(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.startsWith(out), qPrintable(run.out));
+        QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
+    }
+
+    // A termination signal (Ctrl-C sends its sibling) stops a long read between CVs.
+    void terminationStopsBetweenCvs()
+    {
+        QProcess zub;
+        zub.setReadChannel(QProcess::StandardError);
+        zub.start(QStringLiteral(ZUB_PATH), {"--port", "SIM", "cv", "read", "1-100"});
+        QString err;
+        while (!err.contains(QStringLiteral("reading 2 of 100")) && zub.waitForReadyRead(10000))
+            err += QString::fromUtf8(zub.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("reading 2 of 100")), qPrintable(err));
+        zub.terminate();
+        QVERIFY(zub.waitForFinished(20000));
+        err += QString::fromUtf8(zub.readAllStandardError());
+        QCOMPARE(zub.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(zub.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("cancelled; track power is off")), qPrintable(err));
+        QVERIFY(!err.contains(QStringLiteral("reading 4 of 100")));
+    }
+
+    void writeVerifyAndReadOverThePty()
+    {
+        SimProcess sim(QStringLiteral(ZUB_SIM_PATH), {});
+        const std::optional<QString> startError = sim.start();
+        QVERIFY2(!startError, qPrintable(startError.value_or(QString())));
+
+        const ZubRun write = runZub({"--port", sim.portPath(), "cv", "write", "29=38", "--verify"});
+        QVERIFY2(write.exitCode == 0, qPrintable(write.err));
+        QVERIFY(write.err.contains(QStringLiteral("verified")));
+
+        const ZubRun read = runZub({"--port", sim.portPath(), "cv", "read", "29", "-q"});
+        QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+        QCOMPARE(read.out, QStringLiteral("cv  value\n29  38\n"));
+        QVERIFY(read.err.isEmpty());
+        QVERIFY(sim.stop());
+    }
+};
+
+QTEST_GUILESS_MAIN(ZubEndToEndTest)
+#include "tst_zub_e2e.moc"
