@@ -50,15 +50,3 @@ qt_add_resources(zub_firmware_core zub_firmware_image
     BASE ${embedded_dir}
     FILES ${embedded_dir}/FIRMWARE)
 
-# libFuzzer targets for the HEX parser and the coded-file reader: clang only, on request.
-option(ZUB_FIRMWARE_FUZZER "Build the libFuzzer targets for the firmware file readers (clang)" OFF)
-if(ZUB_FIRMWARE_FUZZER)
-    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        message(FATAL_ERROR "ZUB_FIRMWARE_FUZZER needs clang (for example -DCMAKE_CXX_COMPILER=clang++-14)")
-    endif()
-    # Coverage feedback needs the readers themselves instrumented.
-    foreach(library zub_firmware_files zub_firmware_core)
-        target_compile_options(${library} PUBLIC -fsanitize=fuzzer-no-link,address,undefined)
-        target_link_options(${library} PUBLIC -fsanitize=address,undefined)
-    endforeach()
-endif()
