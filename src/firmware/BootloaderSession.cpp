@@ -37,7 +37,8 @@ BootloaderSession::PagesEnd BootloaderSession::sendPages(PageTransfer &transfer,
         const int written = transfer.pageIndex();
         m_log.addLine(transfer.answer(reply));
         if (transfer.pageIndex() > written) {
-            m_link.purge(true, false);
+            // Dropped, not drained: a drain would wait out a read time-out on every page.
+            m_link.discardBuffers(true, false);
             emit progress(transfer.pageIndex(), transfer.pageCount());
         }
         m_link.clock().pump();
