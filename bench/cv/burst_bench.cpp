@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     fields.setStopCvText(QString::number(kLastCv));
 
     const qint64 start = clock.nowMs();
-    burst.BurstWriteRange();
+    burst.burstWriteRange();
     const qint64 elapsedMs = clock.nowMs() - start;
 
     const qint64 hostBytes = emulator.receivedData().size();

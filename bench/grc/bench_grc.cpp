@@ -47,10 +47,31 @@ template <typename Work> double microsecondsPerRun(int runs, Work work)
     return double(clock.nsecsElapsed()) / 1000.0 / runs;
 }
 
+bool platformChosen(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+}
+
+// The benchmark draws into images only; without a display Qt would abort before the first figure.
+void defaultToOffscreen(int argc, char *argv[])
+{
+    const bool hasDisplay =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!hasDisplay && !platformChosen(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    defaultToOffscreen(argc, argv);
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
 

@@ -282,7 +282,7 @@ void MainWindow::onPageShown(int index)
         m_poll->stop();
         if (link.isProgrammerConnected()) {
             link.clock().pump();
-            m_power->PowerOff();
+            m_power->powerOff();
             link.clock().pump();
             link.clock().sleep(100);
         }
@@ -311,7 +311,7 @@ void MainWindow::shutDown()
     setEnabled(false);
     link.setCancelRequested(true);
     if (link.isProgrammerConnected()) {
-        m_power->PowerOff();
+        m_power->powerOff();
         link.setCancelRequested(true);
         clock.pump();
     }

@@ -24,7 +24,10 @@ QValueAxis *fixedAxis(double minimum, double maximum, int tickCount)
 
 } // namespace
 
-SpeedChartView::SpeedChartView(QWidget *parent) : QChartView(parent), m_series(new QLineSeries)
+// The chart goes to the base constructor: a view made without one makes a default chart, which
+// setChart() would then leave behind.
+SpeedChartView::SpeedChartView(QWidget *parent)
+    : QChartView(new QChart, parent), m_series(new QLineSeries)
 {
     QPen pen(Qt::red);
     pen.setWidth(kLineWidthPx);
@@ -32,7 +35,7 @@ SpeedChartView::SpeedChartView(QWidget *parent) : QChartView(parent), m_series(n
     m_series->setPointsVisible(false);
     m_series->setPointLabelsVisible(false);
 
-    auto *speedChart = new QChart;
+    QChart *speedChart = chart();
     speedChart->addSeries(m_series);
     speedChart->legend()->hide();
     speedChart->setAnimationOptions(QChart::NoAnimation);
@@ -43,7 +46,6 @@ SpeedChartView::SpeedChartView(QWidget *parent) : QChartView(parent), m_series(n
     m_series->attachAxis(stepAxis);
     m_series->attachAxis(valueAxis);
 
-    setChart(speedChart);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::NoRubberBand);
     viewport()->setCursor(Qt::CrossCursor);

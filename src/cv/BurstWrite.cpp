@@ -38,7 +38,7 @@ bool BurstWrite::stopping() const
     return m_batch.stopRequested() || m_link.isCancelRequested();
 }
 
-void BurstWrite::BurstWriteRange()
+void BurstWrite::burstWriteRange()
 {
     if (m_batch.isRunning())
         return;
@@ -92,7 +92,7 @@ bool BurstWrite::awaitLetter(char letter, int limitMs)
 bool BurstWrite::enterBootloader()
 {
     m_link.discardBuffers(true, true);
-    m_power.PowerOff();
+    m_power.powerOff();
     m_link.setCancelRequested(false);
     m_link.pauseMs(kAfterPowerOffMs);
     m_link.clock().pump();

@@ -38,7 +38,7 @@ public:
     // Index (CV number - 1, 16 bits), value and their checksum.
     static QByteArray record(int cvNumber, int value);
 
-    void BurstWriteRange();
+    void burstWriteRange();
 
 signals:
     // The record of this CV is about to be sent: show its row.

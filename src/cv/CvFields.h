@@ -24,7 +24,7 @@ public:
     QString stopCvText() const { return m_stopCv; }
     bool programmingTrackMode() const { return m_programmingTrackMode; }
     bool multiFunctionDecoder() const { return m_multiFunctionDecoder; }
-    quint8 CvValueByte() const { return m_valueByte; }
+    quint8 valueByte() const { return m_valueByte; }
     // The bits the lamps show red: none while "Value" is empty or "NR".
     quint8 litBits() const { return m_litBits; }
 

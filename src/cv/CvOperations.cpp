@@ -53,13 +53,13 @@ CvResult CvOperations::finish(CvResult result)
 CvResult CvOperations::readCv(int cv)
 {
     const LinkHold hold(m_link);
-    if (!m_status.TrackPowerOn) {
-        m_power.PowerOn();
+    if (!m_status.trackPowerOn) {
+        m_power.powerOn();
         m_link.clock().pump();
         m_link.pauseMs(kPowerOnSettleMs);
     }
     settle();
-    if (!m_status.TrackPowerOn || m_status.EngineRunning)
+    if (!m_status.trackPowerOn || m_status.engineRunning)
         return {CvStatus::PowerRequired};
 
     m_link.setCancelRequested(false);
@@ -85,7 +85,7 @@ CvResult CvOperations::writeCv(int cv, int value)
 {
     const LinkHold hold(m_link);
     settle();
-    if (!m_status.TrackPowerOn || m_status.EngineRunning)
+    if (!m_status.trackPowerOn || m_status.engineRunning)
         return {CvStatus::PowerRequired};
 
     m_link.setCancelRequested(false);
@@ -107,19 +107,19 @@ void CvOperations::cycleTrackPower()
 {
     m_link.clock().pump();
     m_link.setCancelRequested(false);
-    m_status.LineIndicator = false;
+    m_status.lineIndicator = false;
     m_status.notifyChanged();
     if (m_link.exchange(kPowerOff)) {
-        m_status.TrackPowerOn = false;
+        m_status.trackPowerOn = false;
         m_power.log().addLine(QStringLiteral("POWER OFF"));
     }
     m_link.pauseMs(kPowerCycleOffMs);
 
     m_link.setCancelRequested(false);
-    m_status.LineIndicator = true;
+    m_status.lineIndicator = true;
     m_status.notifyChanged();
     if (m_link.exchange(kPowerOn)) {
-        m_status.TrackPowerOn = true;
+        m_status.trackPowerOn = true;
         m_power.log().addLine(QStringLiteral("POWER ON"));
     }
     m_status.notifyChanged();
@@ -129,7 +129,7 @@ CvResult CvOperations::writeCvOnMain(int address, DecoderType decoderType, int c
 {
     const LinkHold hold(m_link);
     settle();
-    if (!m_status.TrackPowerOn)
+    if (!m_status.trackPowerOn)
         return {CvStatus::PowerRequired};
     // Address 0 would broadcast the write to every decoder on the track.
     if (address < 1)

@@ -65,9 +65,9 @@ CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, St
     layout->addWidget(splitter, 1);
 
     connect(findChild<QPushButton *>(QStringLiteral("PowerOn")), &QPushButton::clicked, &power,
-            &TrackPower::PowerOn);
+            &TrackPower::powerOn);
     connect(findChild<QPushButton *>(QStringLiteral("PowerOff")), &QPushButton::clicked, &power,
-            &TrackPower::PowerOff);
+            &TrackPower::powerOff);
     connect(&m_batch, &BatchControl::runningChanged, this, &CvPage::onBatchRunning);
     connect(&m_batch, &BatchControl::progress, this, &CvPage::showProgress);
     connect(&m_burst, &BurstWrite::rowInProgress, this, &CvPage::showRow);
@@ -209,11 +209,11 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
 
     for (QPushButton *button : {readButton, writeButton, readRange, writeRange, burst})
         m_busyGate->add(button);
-    connect(readButton, &QPushButton::clicked, &m_single, &CvSingleOperations::ReadCV);
-    connect(writeButton, &QPushButton::clicked, &m_single, &CvSingleOperations::WriteCV);
-    connect(readRange, &QPushButton::clicked, &m_range, &CvRangeOperations::ReadCVRange);
-    connect(writeRange, &QPushButton::clicked, &m_range, &CvRangeOperations::WriteCVRange);
-    connect(burst, &QPushButton::clicked, &m_burst, &BurstWrite::BurstWriteRange);
+    connect(readButton, &QPushButton::clicked, &m_single, &CvSingleOperations::readCvFromFields);
+    connect(writeButton, &QPushButton::clicked, &m_single, &CvSingleOperations::writeCvFromFields);
+    connect(readRange, &QPushButton::clicked, &m_range, &CvRangeOperations::readCvRange);
+    connect(writeRange, &QPushButton::clicked, &m_range, &CvRangeOperations::writeCvRange);
+    connect(burst, &QPushButton::clicked, &m_burst, &BurstWrite::burstWriteRange);
     connect(m_cancelButton, &QPushButton::clicked, &m_batch, &BatchControl::requestStop);
     connect(clearLog, &QPushButton::clicked, &log, &QPlainTextEdit::clear);
     return panel;

@@ -18,12 +18,12 @@ CvRangeOperations::CvRangeOperations(ProgrammerLink &link, DeviceStatus &status,
       m_table(table), m_fields(fields), m_single(single), m_batch(batch)
 {}
 
-void CvRangeOperations::ReadCVRange()
+void CvRangeOperations::readCvRange()
 {
     run(Direction::Read);
 }
 
-void CvRangeOperations::WriteCVRange()
+void CvRangeOperations::writeCvRange()
 {
     run(Direction::Write);
 }
@@ -60,25 +60,25 @@ void CvRangeOperations::run(Direction direction)
     const std::optional<CvRange> range = readRangeBounds(m_fields, m_prompts);
     if (!range)
         return;
-    if (!m_status.TrackPowerOn) {
+    if (!m_status.trackPowerOn) {
         m_prompts.message(QStringLiteral("First Enable DCC"));
         return;
     }
-    if (m_status.EngineRunning) {
+    if (m_status.engineRunning) {
         m_prompts.message(QStringLiteral("Press STOP before"));
         return;
     }
 
     const int attemptLimit = direction == Direction::Read ? kReadAttempts : kWriteAttempts;
     m_batch.begin(BatchControl::checkedCount(m_table, range->startCv, range->stopCv));
-    int CvRetryCount = 0;
+    int retryCount = 0;
     int cv = range->startCv;
     while (cv <= range->stopCv && !m_batch.stopRequested()) {
         if (!m_table.hasCv(cv) || !m_table.isChecked(cv)) {
             ++cv;
             continue;
         }
-        if (CvRetryCount == 0)
+        if (retryCount == 0)
             m_batch.advance(cv);
         if (!attempt(direction, cv)) {
             ++cv;
@@ -87,15 +87,15 @@ void CvRangeOperations::run(Direction direction)
         // A cancel that arrived during the single operation ends the whole range.
         if (m_link.isCancelRequested())
             break;
-        if (m_single.LastCvOpOk()) {
+        if (m_single.isLastCvOpOk()) {
             ++cv;
-            CvRetryCount = 0;
+            retryCount = 0;
         } else {
-            ++CvRetryCount;
+            ++retryCount;
         }
-        if (CvRetryCount >= attemptLimit) {
+        if (retryCount >= attemptLimit) {
             ++cv;
-            CvRetryCount = 0;
+            retryCount = 0;
         }
     }
     m_batch.finish();

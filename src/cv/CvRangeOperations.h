@@ -25,8 +25,8 @@ public:
                       LineLog &cvLog, CvTable &table, CvFields &fields, CvSingleOperations &single,
                       BatchControl &batch, QObject *parent = nullptr);
 
-    void ReadCVRange();
-    void WriteCVRange();
+    void readCvRange();
+    void writeCvRange();
 
 private:
     enum class Direction { Read, Write };

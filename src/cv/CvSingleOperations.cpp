@@ -92,7 +92,7 @@ bool CvSingleOperations::readAvailable()
     return false;
 }
 
-void CvSingleOperations::ReadCV()
+void CvSingleOperations::readCvFromFields()
 {
     if (!readAvailable())
         return;
@@ -118,7 +118,7 @@ void CvSingleOperations::read(int cv)
     }
 }
 
-void CvSingleOperations::WriteCV()
+void CvSingleOperations::writeCvFromFields()
 {
     const std::optional<int> cv = cvToUse();
     if (!cv)

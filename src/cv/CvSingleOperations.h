@@ -26,13 +26,13 @@ public:
                        CvTable &table, CvFields &fields, DecoderAddresses addresses,
                        QObject *parent = nullptr);
 
-    void ReadCV();
-    void WriteCV();
+    void readCvFromFields();
+    void writeCvFromFields();
     // The read and write the buttons start, for a CV the caller already parsed; the fields
     // still show the CV and value, as the log lines quote them.
     void read(int cv);
     void write(int cv, int value);
-    bool LastCvOpOk() const { return m_lastCvOpOk; }
+    bool isLastCvOpOk() const { return m_lastCvOpOk; }
 
 private:
     enum class Running { Read, WriteOnProgrammingTrack, WriteOnMain };

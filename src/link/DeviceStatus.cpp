@@ -27,11 +27,11 @@ bool DeviceStatus::applyStatusReply(const QByteArray &reply)
 
     const QByteArray voltage = reply.mid(1, 2) + '.' + reply.mid(3, 2);
     if (const auto volts = parseDecimal(voltage)) {
-        VoltageState = *volts >= 12.0 ? 2 : 1;
+        voltageState = *volts >= 12.0 ? 2 : 1;
         voltageText = QString::asprintf("%.2f", *volts);
     } else {
         voltageText = QStringLiteral("-");
-        VoltageState = 1;
+        voltageState = 1;
     }
 
     const QByteArray current = reply.mid(6, 1) + '.' + reply.mid(7, 2);
@@ -43,11 +43,11 @@ bool DeviceStatus::applyStatusReply(const QByteArray &reply)
     switch (reply.at(11)) {
     case '0':
         protectionText = QStringLiteral(" Normal Op.");
-        HighLoad = false;
+        highLoad = false;
         break;
     case '1':
         protectionText = QStringLiteral(" HIGH Load");
-        HighLoad = true;
+        highLoad = true;
         break;
     default:
         protectionText = QStringLiteral("NO Hardware Detect");

@@ -11,12 +11,12 @@ class DeviceStatus : public QObject
 public:
     using QObject::QObject;
 
-    bool TrackPowerOn = false;
-    bool LineIndicator = false;
-    int VoltageState = 0; // 0 not measured, 1 low or unreadable, 2 at least 12 V
-    bool HighLoad = false;
+    bool trackPowerOn = false;
+    bool lineIndicator = false;
+    int voltageState = 0; // 0 not measured, 1 low or unreadable, 2 at least 12 V
+    bool highLoad = false;
     // Set by an acknowledged GO or E-STOP; programming-track CV operations refuse to run while set.
-    bool EngineRunning = false;
+    bool engineRunning = false;
 
     QString lineText = QStringLiteral("OFF");
     QString voltageText = QStringLiteral("0.0");

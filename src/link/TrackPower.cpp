@@ -9,7 +9,7 @@ TrackPower::TrackPower(ProgrammerLink &link, DeviceStatus &status, LineLog &loco
     : QObject(parent), m_link(link), m_status(status), m_locoLog(locoLog)
 {}
 
-void TrackPower::PowerOn()
+void TrackPower::powerOn()
 {
     const LinkHold hold(m_link);
     emit speedStepChoiceEnabled(false);
@@ -17,14 +17,14 @@ void TrackPower::PowerOn()
     m_link.clock().sleep(50);
 
     m_status.lineText = QStringLiteral("ON");
-    m_status.LineIndicator = true;
+    m_status.lineIndicator = true;
     m_status.notifyChanged();
 
     emit outputsReset();
 
     const bool acknowledged = m_link.exchange(ProgrammerCommands::kPowerOn);
     if (acknowledged) {
-        m_status.TrackPowerOn = true;
+        m_status.trackPowerOn = true;
         m_locoLog.addLine(QStringLiteral("POWER ON"));
     } else {
         m_locoLog.addLine(QStringLiteral("NACK"));
@@ -36,8 +36,8 @@ bool TrackPower::exchangeOff(const ProgrammerCommand &command, const char *okLin
 {
     const bool acknowledged = m_link.exchange(command);
     if (acknowledged) {
-        m_status.TrackPowerOn = false;
-        m_status.EngineRunning = false;
+        m_status.trackPowerOn = false;
+        m_status.engineRunning = false;
         m_locoLog.addLine(QString::fromLatin1(okLine));
     } else {
         m_locoLog.addLine(QStringLiteral("NACK"));
@@ -45,7 +45,7 @@ bool TrackPower::exchangeOff(const ProgrammerCommand &command, const char *okLin
     return acknowledged;
 }
 
-void TrackPower::PowerOff()
+void TrackPower::powerOff()
 {
     const LinkHold hold(m_link);
     emit speedStepChoiceEnabled(true);
@@ -54,7 +54,7 @@ void TrackPower::PowerOff()
     m_link.setCancelRequested(false);
 
     m_status.lineText = QStringLiteral("OFF");
-    m_status.LineIndicator = false;
+    m_status.lineIndicator = false;
     m_status.notifyChanged();
 
     exchangeOff(ProgrammerCommands::kPowerOff, "POWER OFF");

@@ -17,8 +17,8 @@ public:
     TrackPower(ProgrammerLink &link, DeviceStatus &status, LineLog &locoLog,
                QObject *parent = nullptr);
 
-    void PowerOn();
-    void PowerOff();
+    void powerOn();
+    void powerOff();
 
     // The locomotive page's log, where every track-power change is reported.
     LineLog &log() const { return m_locoLog; }

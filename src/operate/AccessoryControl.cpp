@@ -19,12 +19,12 @@ AccessoryControl::AccessoryControl(ProgrammerLink &link, DeviceStatus &status, U
     : QObject(parent), m_link(link), m_status(status), m_prompts(prompts), m_log(log)
 {}
 
-bool AccessoryControl::SwitchAccessory(int address, Coil coil)
+bool AccessoryControl::switchAccessory(int address, Coil coil)
 {
     const LinkHold hold(m_link);
     m_link.clock().pump();
     m_link.clock().sleep(kSettleMs);
-    if (!m_status.TrackPowerOn) {
+    if (!m_status.trackPowerOn) {
         m_prompts.message(CommonMessages::firstEnableDcc());
         return false;
     }
@@ -51,7 +51,7 @@ void AccessoryControl::switchCoil(int address, Coil coil)
         m_prompts.message(QStringLiteral("Accessory address must be 1 to 2048"));
         return;
     }
-    SwitchAccessory(address, coil);
+    switchAccessory(address, coil);
     // The indicators record what was commanded, whatever the Programmer answered.
     m_outputs.record(address, coil);
     selectGroup(AccessoryAddress::groupOf(address));

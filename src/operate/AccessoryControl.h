@@ -22,7 +22,7 @@ public:
                      QObject *parent = nullptr);
 
     // The 'T' exchange; returns whether the Programmer acknowledged it.
-    bool SwitchAccessory(int address, Coil coil);
+    bool switchAccessory(int address, Coil coil);
     // "RED" / "GREEN": switches the coil and records it, whatever the Programmer answered.
     void switchCoil(int address, Coil coil);
     // "R1" ... "G4": the pair-th address of the selected group.

@@ -84,7 +84,7 @@ void LocomotiveControl::log(const QString &line)
     m_log.addLine(line);
 }
 
-void LocomotiveControl::Go()
+void LocomotiveControl::go()
 {
     const std::optional<quint8> addressByte = addressByteOrRefuse();
     if (!addressByte)
@@ -92,8 +92,8 @@ void LocomotiveControl::Go()
     m_link.setCancelRequested(false);
     emit goStarted(m_speed);
     const LinkHold hold(m_link);
-    if (!m_status.TrackPowerOn) {
-        m_power.PowerOn();
+    if (!m_status.trackPowerOn) {
+        m_power.powerOn();
         m_link.clock().pump();
     }
     settle(kGoSettleMs);
@@ -103,12 +103,12 @@ void LocomotiveControl::Go()
         log(QStringLiteral("NACK"));
         return;
     }
-    m_status.EngineRunning = true;
+    m_status.engineRunning = true;
     log(QStringLiteral("Speed GO"));
     m_link.write(QByteArray(1, char(*addressByte)));
     const quint8 speedByte = SpeedByte(m_speedSteps, m_speed, m_directionReverse);
     if (m_speed == 0)
-        m_status.EngineRunning = false;
+        m_status.engineRunning = false;
     m_link.write(QByteArray(1, char(speedByte)));
     m_link.pauseTicks(kGoPauseTicks);
 
@@ -118,13 +118,13 @@ void LocomotiveControl::Go()
     log(prefix + QString::number(m_speed));
 }
 
-void LocomotiveControl::StopLoco()
+void LocomotiveControl::stopLoco()
 {
     setSpeed(0);
-    Go();
+    go();
 }
 
-void LocomotiveControl::EmergencyStop()
+void LocomotiveControl::emergencyStop()
 {
     const std::optional<quint8> addressByte = addressByteOrRefuse();
     if (!addressByte)
@@ -132,8 +132,8 @@ void LocomotiveControl::EmergencyStop()
     const LinkHold hold(m_link);
     settle(kSettleMs);
     m_link.setCancelRequested(false);
-    if (!m_status.TrackPowerOn) {
-        m_power.PowerOn();
+    if (!m_status.trackPowerOn) {
+        m_power.powerOn();
         m_link.clock().pump();
         m_link.clock().sleep(kEmergencyPowerSettleMs);
     }
@@ -143,7 +143,7 @@ void LocomotiveControl::EmergencyStop()
         log(QStringLiteral("NACK"));
         return;
     }
-    m_status.EngineRunning = true;
+    m_status.engineRunning = true;
     log(QStringLiteral("Emergency Stop"));
     m_link.write(QByteArray(1, char(*addressByte)));
     m_link.write(QByteArray(1, char(EmergencyStopByte(m_directionReverse))));
@@ -152,10 +152,10 @@ void LocomotiveControl::EmergencyStop()
     log(QStringLiteral("Emergency Stop Addr:") + m_addressText + QStringLiteral(" Value:") +
         QString::number(m_speed));
     setSpeed(0);
-    m_status.EngineRunning = false;
+    m_status.engineRunning = false;
 }
 
-void LocomotiveControl::SendFunction(int function, bool on)
+void LocomotiveControl::sendFunction(int function, bool on)
 {
     const std::optional<quint8> addressByte = addressByteOrRefuse();
     if (!addressByte)
@@ -180,8 +180,8 @@ void LocomotiveControl::SendFunction(int function, bool on)
 
 void LocomotiveControl::functionBoxToggled(int function, bool on)
 {
-    if (m_status.TrackPowerOn)
-        SendFunction(function, on);
+    if (m_status.trackPowerOn)
+        sendFunction(function, on);
 }
 
 void LocomotiveControl::slideTimerFired()
@@ -195,5 +195,5 @@ void LocomotiveControl::slideTimerFired()
         m_slideTimer.start();
         return;
     }
-    Go();
+    go();
 }

@@ -44,10 +44,10 @@ public:
     void setAddressText(const QString &text) { m_addressText = text; }
     std::optional<int> address() const;
 
-    void Go();
-    void StopLoco();
-    void EmergencyStop();
-    void SendFunction(int function, bool on);
+    void go();
+    void stopLoco();
+    void emergencyStop();
+    void sendFunction(int function, bool on);
     // A function box changed: the command goes out only while track power is on.
     void functionBoxToggled(int function, bool on);
     // Power On resets every function.

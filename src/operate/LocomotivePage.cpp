@@ -135,10 +135,10 @@ QWidget *LocomotivePage::buildDrivePanel(UserPrompts &prompts)
     emergency->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(200, 0, 0);"));
     connect(go, &QPushButton::clicked, this, [this] {
         applySpeedField();
-        m_control->Go();
+        m_control->go();
     });
-    connect(stop, &QPushButton::clicked, m_control, &LocomotiveControl::StopLoco);
-    connect(emergency, &QPushButton::clicked, m_control, &LocomotiveControl::EmergencyStop);
+    connect(stop, &QPushButton::clicked, m_control, &LocomotiveControl::stopLoco);
+    connect(emergency, &QPushButton::clicked, m_control, &LocomotiveControl::emergencyStop);
     connect(cancel, &QPushButton::clicked, this, [this] { m_link.setCancelRequested(true); });
     for (QWidget *control : {go, stop, emergency})
         m_busyGate->add(control);
@@ -260,7 +260,7 @@ void LocomotivePage::emergencyStop()
 {
     if (m_link.isLinkBusy())
         return;
-    m_control->EmergencyStop();
+    m_control->emergencyStop();
 }
 
 bool LocomotivePage::eventFilter(QObject *watched, QEvent *event)

@@ -11,8 +11,8 @@ PowerRow::PowerRow(TrackPower &power, BusyGate &gate, QWidget *parent) : QWidget
     auto *powerOn = makeNamedButton(tr("Power On"), QStringLiteral("powerOnButton"), this);
     auto *powerOff = makeNamedButton(tr("Power Off"), QStringLiteral("powerOffButton"), this);
     auto *close = makeNamedButton(tr("Close"), QStringLiteral("closeButton"), this);
-    connect(powerOn, &QPushButton::clicked, &power, &TrackPower::PowerOn);
-    connect(powerOff, &QPushButton::clicked, &power, &TrackPower::PowerOff);
+    connect(powerOn, &QPushButton::clicked, &power, &TrackPower::powerOn);
+    connect(powerOff, &QPushButton::clicked, &power, &TrackPower::powerOff);
     connect(close, &QPushButton::clicked, this, &PowerRow::closeRequested);
     gate.add(powerOn);
     gate.add(powerOff);

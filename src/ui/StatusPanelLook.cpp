@@ -46,15 +46,15 @@ Style style(const DeviceStatus &status, int panel)
 {
     switch (panel) {
     case LinePanel:
-        return {status.LineIndicator ? kGreen : kRed, kYellow};
+        return {status.lineIndicator ? kGreen : kRed, kYellow};
     case VoltagePanel:
-        if (status.VoltageState == 0)
+        if (status.voltageState == 0)
             return {kYellow, kNavy};
-        return {status.VoltageState == 2 ? kGreen : kRed, kYellow};
+        return {status.voltageState == 2 ? kGreen : kRed, kYellow};
     case CurrentPanel:
         return {kYellow, kNavy};
     case ProtectionPanel:
-        return {status.HighLoad ? kRed : kGreen, kYellow};
+        return {status.highLoad ? kRed : kGreen, kYellow};
     }
     return {};
 }

@@ -113,7 +113,7 @@ private slots:
 
         window.poll().pollOnce();
         QCOMPARE(window.status().voltageText, QStringLiteral("14.50"));
-        QCOMPARE(window.status().VoltageState, 2);
+        QCOMPARE(window.status().voltageState, 2);
     }
 
     void missingPortIsReportedOnceWithoutPolling()
@@ -179,7 +179,7 @@ private slots:
         window.pages().setCurrentIndex(5);
         QCOMPARE(letters(bench.emulator), QStringLiteral("VFR"));
         QVERIFY(!window.poll().isActive());
-        QVERIFY(!window.status().TrackPowerOn);
+        QVERIFY(!window.status().trackPowerOn);
 
         window.pages().setCurrentIndex(2);
         QVERIFY(!window.poll().isActive());

@@ -124,7 +124,7 @@ struct CvFixture
     CvFixture()
     {
         link.openPort(QStringLiteral("SCRIPTED"));
-        status.TrackPowerOn = true;
+        status.trackPowerOn = true;
     }
 
     // Bytes written from the first write of this letter on.

@@ -63,7 +63,7 @@ private slots:
     {
         BurstFixture f;
         f.table.setChecked(2, false);
-        f.burst.BurstWriteRange();
+        f.burst.burstWriteRange();
 
         QCOMPARE(f.port.writtenBytes().left(4), QByteArray("C\x00\x08", 3) + 'F');
         QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + bytes({0, 0, 3, 3}) +
@@ -84,7 +84,7 @@ private slots:
         BurstFixture f;
         bool pollWasActive = false;
         f.clock.onPump = [&] { pollWasActive |= f.poll.isActive(); };
-        f.burst.BurstWriteRange();
+        f.burst.burstWriteRange();
         QVERIFY(!pollWasActive);
         QVERIFY(f.device.closed);
     }
@@ -113,7 +113,7 @@ private slots:
         f.table.setValue(8, tableValue);
         if (!readAnswered)
             f.device.readReply = [](int) { return QByteArray(); };
-        f.burst.BurstWriteRange();
+        f.burst.burstWriteRange();
 
         QCOMPARE(f.port.writtenBytes().contains('B'), goesOn);
         QCOMPARE(f.prompts.messages, goesOn ? QStringList() : QStringList{"Zub Device not found!"});
@@ -153,7 +153,7 @@ private slots:
         f.device.bootloaderAck = bootloaderAck;
         f.device.prompt = prompt;
         f.device.openReply = openReply;
-        f.burst.BurstWriteRange();
+        f.burst.burstWriteRange();
 
         QCOMPARE(f.bootloaderTraffic(), traffic);
         QCOMPARE(f.prompts.messages, messages);
@@ -166,7 +166,7 @@ private slots:
     {
         BurstFixture f;
         f.device.bootloaderAck.clear();
-        f.burst.BurstWriteRange();
+        f.burst.burstWriteRange();
         const qint64 sentAt = f.port.writes().last().atMs;
         QVERIFY(f.clock.nowMs() - sentAt >= 10000);
         QVERIFY(f.clock.nowMs() - sentAt < 10100);
@@ -176,7 +176,7 @@ private slots:
     {
         BurstFixture f;
         f.device.recordReply = [](const QByteArray &) { return QByteArray("?"); };
-        f.burst.BurstWriteRange();
+        f.burst.burstWriteRange();
         const QByteArray first = bytes({0, 0, 3, 3});
         QCOMPARE(f.bootloaderTraffic(),
                  QByteArray("B(") + first + first + first + bytes({0xFF, 0xFF}));
@@ -192,7 +192,7 @@ private slots:
         f.device.recordReply = [&](const QByteArray &) {
             return QByteArray(++record % 2 ? "?" : "!");
         };
-        f.burst.BurstWriteRange();
+        f.burst.burstWriteRange();
         QCOMPARE(f.device.records.size(), 6);
         QCOMPARE(f.cvLog.lines.count("Write NOT Done"), 3);
         QVERIFY(f.cvLog.lines.contains("CV 3 Val:7"));
@@ -207,7 +207,7 @@ private slots:
             if (f.device.records.size() == 2)
                 f.batch.requestStop();
         };
-        f.burst.BurstWriteRange();
+        f.burst.burstWriteRange();
         QCOMPARE(f.device.records.size(), 2);
         QVERIFY(f.device.closed);
         QCOMPARE(f.cvLog.lines.last(), QStringLiteral("Write DONE !!!"));
@@ -219,7 +219,7 @@ private slots:
         BurstFixture f;
         f.fields.setStartCvText("5");
         f.fields.setStopCvText("5");
-        f.burst.BurstWriteRange();
+        f.burst.burstWriteRange();
         QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + bytes({0xFF, 0xFF}));
     }
 
@@ -227,7 +227,7 @@ private slots:
     {
         BurstFixture f;
         f.fields.setStartCvText("4");
-        f.burst.BurstWriteRange();
+        f.burst.burstWriteRange();
         QCOMPARE(f.prompts.messages, QStringList{"Stop CV smaller then Start CV!!!"});
         QVERIFY(f.port.writtenBytes().isEmpty());
     }

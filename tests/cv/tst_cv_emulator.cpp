@@ -54,8 +54,8 @@ private slots:
     void readsTheMakerId()
     {
         EmulatorBench b;
-        b.single.ReadCV();
-        QVERIFY(b.single.LastCvOpOk());
+        b.single.readCvFromFields();
+        QVERIFY(b.single.isLastCvOpOk());
         QCOMPARE(b.fields.valueText(), QString::number(OwnMakerId));
         QCOMPARE(b.table.value(8), QString::number(OwnMakerId));
         QCOMPARE(b.locoLog.lines, QStringList{"POWER ON"});
@@ -64,16 +64,16 @@ private slots:
     void writeThenReadBack()
     {
         EmulatorBench b;
-        b.power.PowerOn();
+        b.power.powerOn();
         b.fields.setCvNumberText("3");
         b.fields.setValueText("17");
-        b.single.WriteCV();
-        QVERIFY(b.single.LastCvOpOk());
+        b.single.writeCvFromFields();
+        QVERIFY(b.single.isLastCvOpOk());
         QCOMPARE(int(b.emulator.decoder().cv(3)), 17);
-        QVERIFY(b.status.TrackPowerOn);
+        QVERIFY(b.status.trackPowerOn);
 
         b.fields.setValueText("0");
-        b.single.ReadCV();
+        b.single.readCvFromFields();
         QCOMPARE(b.fields.valueText(), QStringLiteral("17"));
     }
 
@@ -82,10 +82,10 @@ private slots:
         EmulatorBench b;
         b.emulator.decoder().setCv(2, 40);
         b.emulator.decoder().setCv(5, 200);
-        b.power.PowerOn();
+        b.power.powerOn();
         b.table.setCheckedRange(1, 6, true);
         b.fields.setStopCvText("6");
-        b.range.ReadCVRange();
+        b.range.readCvRange();
         QCOMPARE(b.table.value(2), QStringLiteral("40"));
         QCOMPARE(b.table.value(5), QStringLiteral("200"));
         QCOMPARE(b.table.value(1), QString::number(SimulatedDecoder::kDefaultAddress));
@@ -94,11 +94,11 @@ private slots:
     void busyDecoderIsRetried()
     {
         EmulatorBench b;
-        b.power.PowerOn();
+        b.power.powerOn();
         b.emulator.faults().busyCvReplies = 2;
         b.table.setChecked(1, true);
         b.fields.setStopCvText("1");
-        b.range.ReadCVRange();
+        b.range.readCvRange();
         QCOMPARE(b.cvLog.lines.count("Busy"), 2);
         QCOMPARE(b.table.value(1), QString::number(SimulatedDecoder::kDefaultAddress));
     }
@@ -112,7 +112,7 @@ private slots:
         }
         b.table.setValue(8, QString::number(OwnMakerId));
         b.fields.setStopCvText("20");
-        b.burst.BurstWriteRange();
+        b.burst.burstWriteRange();
 
         QVERIFY(b.prompts.messages.isEmpty());
         QCOMPARE(b.emulator.burstRecords().size(), 19);
@@ -129,7 +129,7 @@ private slots:
         b.table.setCheckedRange(1, 3, true);
         b.table.setValue(2, "9");
         b.fields.setStopCvText("3");
-        b.burst.BurstWriteRange();
+        b.burst.burstWriteRange();
         QCOMPARE(b.cvLog.lines.count("Write NOT Done"), 2);
         QCOMPARE(int(b.emulator.decoder().cv(2)), 9);
     }

@@ -44,7 +44,7 @@ private slots:
         fields.setValueText(typed);
         QCOMPARE(fields.valueText(), shown);
         QCOMPARE(int(fields.litBits()), lit);
-        QCOMPARE(int(fields.CvValueByte()), byte);
+        QCOMPARE(int(fields.valueByte()), byte);
     }
 
     void lampPressFlipsOneBit()

@@ -143,7 +143,7 @@ private slots:
     void cancelIsUsableWhileARangeRuns()
     {
         PageFixture f;
-        f.status.TrackPowerOn = true;
+        f.status.trackPowerOn = true;
         f.page.table().setCheckedRange(1, 5, true);
         auto *cancel = f.child<QPushButton>("Cancel");
         bool cancelSeenEnabled = false;

@@ -38,7 +38,7 @@ private slots:
         f.table.setChecked(4, true);
         f.fields.setStartCvText("1");
         f.fields.setStopCvText("5");
-        read ? f.range.ReadCVRange() : f.range.WriteCVRange();
+        read ? f.range.readCvRange() : f.range.writeCvRange();
 
         const QByteArray wire = f.port.writtenBytes();
         const char command = read ? 'C' : 'W';
@@ -56,7 +56,7 @@ private slots:
         f.fields.setStartCvText("1");
         f.fields.setStopCvText("4");
         QSignalSpy progress(&f.batch, &BatchControl::progress);
-        f.range.ReadCVRange();
+        f.range.readCvRange();
 
         QCOMPARE(count(f.port.writtenBytes(), 'C'), 2);
         QCOMPARE(f.table.value(3), QStringLiteral("6"));
@@ -74,7 +74,7 @@ private slots:
         f.table.setValue(2, "300");
         f.fields.setStartCvText("1");
         f.fields.setStopCvText("2");
-        f.range.WriteCVRange();
+        f.range.writeCvRange();
         const QByteArray wire = f.port.writtenBytes();
         QVERIFY(wire.contains(QByteArray("W\x00\x01\x03", 4)));
         QVERIFY(wire.contains(QByteArray("W\x00\x02\x2C", 4)));
@@ -88,7 +88,7 @@ private slots:
         f.fields.setStartCvText("5");
         f.fields.setStopCvText("6");
         const qint64 start = f.clock.nowMs();
-        f.range.WriteCVRange();
+        f.range.writeCvRange();
         QCOMPARE(f.port.writtenBytes(),
                  QByteArray("M\x00\x03\x00\x05\x00M\x00\x03\x00\x06\x00", 12));
         QVERIFY(f.clock.nowMs() - start >= 2000);
@@ -99,7 +99,7 @@ private slots:
         CvFixture f;
         f.fields.setProgrammingTrackMode(false);
         f.table.setChecked(1, true);
-        f.range.ReadCVRange();
+        f.range.readCvRange();
         QCOMPARE(f.prompts.messages,
                  QStringList(4, QStringLiteral("In POM mode CV Read not available")));
         QVERIFY(f.port.writtenBytes().isEmpty());
@@ -141,11 +141,11 @@ private slots:
             CvFixture f;
             f.table.setCheckedRange(1000, 1024, messages.isEmpty() && start == "1025");
             f.table.setCheckedRange(1, 3, !messages.isEmpty());
-            f.status.TrackPowerOn = power;
-            f.status.EngineRunning = engine;
+            f.status.trackPowerOn = power;
+            f.status.engineRunning = engine;
             f.fields.setStartCvText(start);
             f.fields.setStopCvText(stop);
-            read ? f.range.ReadCVRange() : f.range.WriteCVRange();
+            read ? f.range.readCvRange() : f.range.writeCvRange();
             QVERIFY(f.port.writtenBytes().isEmpty());
             QCOMPARE(f.prompts.messages, messages);
         }
@@ -158,7 +158,7 @@ private slots:
         f.table.setValue(1, QString());
         f.table.setValue(2, "5");
         f.fields.setStopCvText("2");
-        f.range.WriteCVRange();
+        f.range.writeCvRange();
         QCOMPARE(count(f.port.writtenBytes(), 'W'), 1);
         QVERIFY(f.cvLog.lines.contains("CV 1 skipped: value is not a number"));
         QVERIFY(f.prompts.messages.isEmpty());
@@ -172,7 +172,7 @@ private slots:
             if (f.cvLog.lines.size() == 2)
                 f.batch.requestStop();
         };
-        f.range.ReadCVRange();
+        f.range.readCvRange();
         // The CV under way finishes; none after it starts.
         QCOMPARE(count(f.port.writtenBytes(), 'C'), 1);
         QCOMPARE(f.table.value(1), QStringLiteral("42"));

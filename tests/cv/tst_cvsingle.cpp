@@ -52,10 +52,10 @@ private slots:
         f.fields.setMultiFunctionDecoder(multiFunction);
         f.fields.setCvNumberText(cv);
         f.fields.setValueText(value);
-        read ? f.single.ReadCV() : f.single.WriteCV();
+        read ? f.single.readCvFromFields() : f.single.writeCvFromFields();
 
         QCOMPARE(f.port.writtenBytes(), expected);
-        QVERIFY(f.single.LastCvOpOk());
+        QVERIFY(f.single.isLastCvOpOk());
         QVERIFY(!f.link.isLinkBusy());
         QVERIFY(f.prompts.messages.isEmpty());
     }
@@ -66,7 +66,7 @@ private slots:
         f.fields.setCvNumberText(QStringLiteral("300"));
         f.fields.setValueText(QStringLiteral("300"));
         QCOMPARE(f.fields.valueText(), QStringLiteral("44"));
-        f.single.WriteCV();
+        f.single.writeCvFromFields();
         QCOMPARE(f.port.writtenBytes().left(4), QByteArray("W\x01\x2C\x2C", 4));
     }
 
@@ -110,10 +110,10 @@ private slots:
         f.device.readReply = [&](int) { return reply; };
         f.table.setValue(8, QStringLiteral("99"));
         f.fields.setValueText(QStringLiteral("5"));
-        f.single.ReadCV();
+        f.single.readCvFromFields();
 
         QCOMPARE(f.fields.valueText(), value);
-        QCOMPARE(f.single.LastCvOpOk(), ok);
+        QCOMPARE(f.single.isLastCvOpOk(), ok);
         QCOMPARE(f.cvLog.lines, log);
         QCOMPARE(f.table.value(8), tableValue);
     }
@@ -122,7 +122,7 @@ private slots:
     void readWaitsTheFullCollectionWindow()
     {
         CvFixture f;
-        f.single.ReadCV();
+        f.single.readCvFromFields();
         const qint64 cvSentAt = f.port.writes().last().atMs;
         QVERIFY(f.clock.nowMs() - cvSentAt >= 2100);
         QVERIFY(f.clock.nowMs() - cvSentAt < 2200);
@@ -154,23 +154,23 @@ private slots:
         QFETCH(QByteArray, written);
 
         CvFixture f;
-        f.status.TrackPowerOn = false;
-        f.status.EngineRunning = engineRunning;
+        f.status.trackPowerOn = false;
+        f.status.engineRunning = engineRunning;
         f.fields.setProgrammingTrackMode(programmingTrack);
         if (!powerAnswers)
             f.device.acknowledged.remove(f.device.acknowledged.indexOf('D'), 1);
-        f.single.ReadCV();
+        f.single.readCvFromFields();
 
         QCOMPARE(f.prompts.messages, QStringList{message});
         QCOMPARE(f.port.writtenBytes(), written);
-        QVERIFY(!f.single.LastCvOpOk());
+        QVERIFY(!f.single.isLastCvOpOk());
         QVERIFY(!f.link.isLinkBusy());
     }
 
     void readSwitchesPowerOnFirst()
     {
         CvFixture f;
-        f.status.TrackPowerOn = false;
+        f.status.trackPowerOn = false;
         // The poll's timer may fire at any pump, the power-on settle included; the read's hold
         // must keep it out throughout.
         bool releasedMidway = false;
@@ -178,12 +178,12 @@ private slots:
             releasedMidway |= !f.link.isLinkBusy();
             f.poll.pollOnce();
         };
-        f.single.ReadCV();
+        f.single.readCvFromFields();
         f.clock.onPump = nullptr;
         QVERIFY(!releasedMidway);
         QCOMPARE(f.port.writtenBytes(), QByteArray("DC\x00\x08", 4));
         QCOMPARE(f.locoLog.lines, QStringList{"POWER ON"});
-        QVERIFY(f.single.LastCvOpOk());
+        QVERIFY(f.single.isLastCvOpOk());
     }
 
     void programmingTrackWrite_data()
@@ -219,21 +219,21 @@ private slots:
         f.device.writeReply = reply;
         f.fields.setCvNumberText(QStringLiteral("29"));
         f.fields.setValueText(QStringLiteral("6"));
-        f.single.WriteCV();
+        f.single.writeCvFromFields();
 
         QCOMPARE(f.port.writtenBytes(), written);
         QCOMPARE(f.cvLog.lines, log);
-        QCOMPARE(f.single.LastCvOpOk(), ok);
+        QCOMPARE(f.single.isLastCvOpOk(), ok);
         // The typed value reaches the table whatever the decoder said.
         QCOMPARE(f.table.value(29), QStringLiteral("6"));
-        QVERIFY(f.status.TrackPowerOn);
+        QVERIFY(f.status.trackPowerOn);
         QVERIFY(!f.link.isLinkBusy());
     }
 
     void powerCycleWaitsOneSecondAndLogsToTheDecoderLog()
     {
         CvFixture f;
-        f.single.WriteCV();
+        f.single.writeCvFromFields();
         const auto at = [&](char letter) {
             for (const ScriptedPort::Written &w : f.port.writes()) {
                 if (w.bytes == QByteArray(1, letter))
@@ -250,7 +250,7 @@ private slots:
     {
         CvFixture f;
         f.device.acknowledged = "DF";
-        f.single.WriteCV();
+        f.single.writeCvFromFields();
         QVERIFY(f.cvLog.lines.isEmpty());
         QVERIFY(f.prompts.messages.isEmpty());
         QCOMPARE(f.table.value(8), QStringLiteral("0"));
@@ -261,14 +261,14 @@ private slots:
     {
         CvFixture f;
         f.fields.setProgrammingTrackMode(false);
-        f.status.EngineRunning = true;
+        f.status.engineRunning = true;
         f.fields.setCvNumberText(QStringLiteral("3"));
         f.fields.setValueText(QStringLiteral("7"));
-        f.single.WriteCV();
+        f.single.writeCvFromFields();
         QCOMPARE(f.cvLog.lines,
                  (QStringList{"Write CV POM mode", "At address:3 Write CV:3 Value:7"}));
         QCOMPARE(f.table.value(3), QStringLiteral("0"));
-        QVERIFY(f.single.LastCvOpOk());
+        QVERIFY(f.single.isLastCvOpOk());
     }
 
     // Field contents that would otherwise go out as CV 0, value 0 or to every decoder.
@@ -308,7 +308,7 @@ private slots:
         f.fields.setCvNumberText(cv);
         f.fields.setValueText(value);
         f.locomotiveAddress = address;
-        f.single.WriteCV();
+        f.single.writeCvFromFields();
         QCOMPARE(f.prompts.messages, QStringList{message});
         QVERIFY(f.port.writtenBytes().isEmpty());
         QVERIFY(!f.link.isLinkBusy());
@@ -319,8 +319,8 @@ private slots:
         CvFixture f;
         f.table.replaceRows(CvTable::defaultRows(10));
         f.fields.setCvNumberText(QStringLiteral("11"));
-        f.single.ReadCV();
-        QVERIFY(f.single.LastCvOpOk());
+        f.single.readCvFromFields();
+        QVERIFY(f.single.isLastCvOpOk());
         QCOMPARE(f.table.cvCount(), 10);
         QCOMPARE(f.fields.valueText(), QStringLiteral("42"));
     }
@@ -336,10 +336,10 @@ private slots:
                 f.link.setCancelRequested(true);
         };
         f.table.setValue(8, QStringLiteral("13"));
-        f.single.ReadCV();
+        f.single.readCvFromFields();
         QCOMPARE(f.cvLog.lines, (QStringList{"Read CV 8", "Cancelled"}));
         QCOMPARE(f.table.value(8), QStringLiteral("13"));
-        QVERIFY(!f.single.LastCvOpOk());
+        QVERIFY(!f.single.isLastCvOpOk());
     }
 };
 

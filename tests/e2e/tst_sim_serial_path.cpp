@@ -43,18 +43,18 @@ void TestSimSerialPath::versionPowerAndStatusOverThePty()
     DeviceStatus status;
     MemoryLog locoLog;
     TrackPower power(link, status, locoLog);
-    power.PowerOn();
-    QVERIFY(status.TrackPowerOn);
+    power.powerOn();
+    QVERIFY(status.trackPowerOn);
 
     StatusPoll poll(link, status);
     poll.pollOnce();
     QCOMPARE(status.voltageText, QStringLiteral("11.75"));
-    QCOMPARE(status.VoltageState, 1);
+    QCOMPARE(status.voltageState, 1);
     QCOMPARE(status.currentText, QStringLiteral("1.25"));
     QCOMPARE(status.protectionText, QStringLiteral(" Normal Op."));
 
-    power.PowerOff();
-    QVERIFY(!status.TrackPowerOn);
+    power.powerOff();
+    QVERIFY(!status.trackPowerOn);
     QCOMPARE(locoLog.lines, (QStringList{"POWER ON", "POWER OFF", "RESET uC"}));
     QVERIFY(!link.isPortFailed());
     QVERIFY(prompts.messages.isEmpty());

@@ -6,7 +6,7 @@
 
 namespace {
 
-// VoltageState: 0 not measured, 1 low or unreadable, 2 enough.
+// voltageState: 0 not measured, 1 low or unreadable, 2 enough.
 constexpr int kUnmeasured = 0;
 constexpr int kLow = 1;
 constexpr int kEnough = 2;
@@ -87,10 +87,10 @@ private slots:
 
         QCOMPARE(changed.count(), applied ? 1 : 0);
         QCOMPARE(status.voltageText, voltage);
-        QCOMPARE(status.VoltageState, voltageState);
+        QCOMPARE(status.voltageState, voltageState);
         QCOMPARE(status.currentText, current);
         QCOMPARE(status.protectionText, protection);
-        QCOMPARE(status.HighLoad, highLoad);
+        QCOMPARE(status.highLoad, highLoad);
     }
 };
 

@@ -30,7 +30,7 @@ private slots:
         QCOMPARE(f.writtenChunks(), QList<QByteArray>{"I"});
         QCOMPARE(f.port.clearCalls(), 1);
         QCOMPARE(f.status.voltageText, QStringLiteral("14.50"));
-        QCOMPARE(f.status.VoltageState, 2);
+        QCOMPARE(f.status.voltageState, 2);
         // Twelve bytes end the wait; nothing more is read.
         QCOMPARE(f.clock.nowMs() - f.writeTime('I'), qint64(30));
         QVERIFY(!f.clock.replyTimerEnabled());
@@ -45,7 +45,7 @@ private slots:
         f.poll.pollOnce();
 
         QCOMPARE(f.status.voltageText, QStringLiteral("11.99"));
-        QVERIFY(f.status.HighLoad);
+        QVERIFY(f.status.highLoad);
     }
 
     void cancelDuringThePollEndsItsWait()
@@ -59,7 +59,7 @@ private slots:
 
         f.poll.pollOnce();
 
-        QCOMPARE(f.status.VoltageState, 0);
+        QCOMPARE(f.status.voltageState, 0);
         QVERIFY(f.clock.nowMs() - f.writeTime('I') < 150);
     }
 
@@ -73,7 +73,7 @@ private slots:
 
         QCOMPARE(changed.count(), 0);
         QCOMPARE(f.status.voltageText, QStringLiteral("0.0"));
-        QCOMPARE(f.status.VoltageState, 0);
+        QCOMPARE(f.status.voltageState, 0);
         QCOMPARE(f.clock.nowMs() - f.writeTime('I'), qint64(300));
     }
 
@@ -118,7 +118,7 @@ private slots:
         f.port.failClear = failClear;
 
         if (duringPowerOn)
-            f.power.PowerOn();
+            f.power.powerOn();
         else
             f.poll.pollOnce();
 

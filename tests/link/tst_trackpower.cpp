@@ -51,13 +51,13 @@ private slots:
         QSignalSpy speedSteps(&f.power, &TrackPower::speedStepChoiceEnabled);
         QSignalSpy outputsReset(&f.power, &TrackPower::outputsReset);
 
-        f.power.PowerOn();
+        f.power.powerOn();
 
         QCOMPARE(f.writtenChunks(), QList<QByteArray>{"D"});
         QCOMPARE(f.log.lines, QStringList{logLine});
-        QCOMPARE(f.status.TrackPowerOn, powered);
+        QCOMPARE(f.status.trackPowerOn, powered);
         // The line panel follows the button, not the Programmer's answer.
-        QVERIFY(f.status.LineIndicator);
+        QVERIFY(f.status.lineIndicator);
         QCOMPARE(f.status.lineText, QStringLiteral("ON"));
         QCOMPARE(outputsReset.count(), 1);
         QCOMPARE(speedSteps.count(), 1);
@@ -74,10 +74,10 @@ private slots:
         connect(&f.power, &TrackPower::outputsReset, &f.link,
                 [&f] { const LinkHold inner(f.link); });
 
-        f.power.PowerOn();
+        f.power.powerOn();
 
         QVERIFY(!f.linkFreedDuringRun);
-        QVERIFY(f.status.TrackPowerOn);
+        QVERIFY(f.status.trackPowerOn);
     }
 
     void powerOff_data()
@@ -102,9 +102,9 @@ private slots:
         QFETCH(bool, powered);
 
         PowerFixture f;
-        f.status.TrackPowerOn = true;
-        f.status.EngineRunning = true;
-        f.status.LineIndicator = true;
+        f.status.trackPowerOn = true;
+        f.status.engineRunning = true;
+        f.status.lineIndicator = true;
         if (answerF)
             f.answer('F', "f", 30);
         if (answerR)
@@ -112,13 +112,13 @@ private slots:
         QSignalSpy speedSteps(&f.power, &TrackPower::speedStepChoiceEnabled);
         f.link.setCancelRequested(true);
 
-        f.power.PowerOff();
+        f.power.powerOff();
 
         QCOMPARE(f.writtenChunks(), (QList<QByteArray>{"F", "R"}));
         QCOMPARE(f.log.lines, logLines);
-        QCOMPARE(f.status.TrackPowerOn, powered);
-        QCOMPARE(f.status.EngineRunning, powered);
-        QVERIFY(!f.status.LineIndicator);
+        QCOMPARE(f.status.trackPowerOn, powered);
+        QCOMPARE(f.status.engineRunning, powered);
+        QVERIFY(!f.status.lineIndicator);
         QCOMPARE(f.status.lineText, QStringLiteral("OFF"));
         // Only the 'F' purges; the reset follows on the same input.
         QCOMPARE(f.port.clearCalls(), 1);

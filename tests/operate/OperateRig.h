@@ -24,7 +24,7 @@ struct OperateRig
     // Track power switched on as the "Power On" button does, with its log line dropped.
     void powerOn()
     {
-        power.PowerOn();
+        power.powerOn();
         log.clear();
     }
 

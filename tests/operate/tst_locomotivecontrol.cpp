@@ -52,7 +52,7 @@ private slots:
         bench.control.setAddressText(address);
         const qsizetype before = bench.rig.emulator.commands().size();
 
-        bench.control.Go();
+        bench.control.go();
 
         const auto sent = bench.rig.commandsFrom(before);
         QCOMPARE(sent.size(), 1);
@@ -65,7 +65,7 @@ private slots:
                 {QStringLiteral("Speed GO"),
                  QStringLiteral("Speed Addr:%1 Value:%2").arg(address).arg(quint8(operands.at(1))),
                  QStringLiteral("Speed Addr:%1 Value:%2").arg(address).arg(speed)}));
-        QCOMPARE(bench.rig.status.EngineRunning, speed != 0);
+        QCOMPARE(bench.rig.status.engineRunning, speed != 0);
         QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
@@ -73,14 +73,14 @@ private slots:
     {
         Bench bench;
         bench.control.setSpeed(60);
-        bench.control.Go();
+        bench.control.go();
         const auto sent = bench.rig.emulator.commands();
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(0).letter, 'D');
         QCOMPARE(sent.at(1).letter, 'S');
         QCOMPARE(sent.at(1).operands, bytes({3, 189}));
         QCOMPARE(bench.rig.log.lines().first(), QStringLiteral("POWER ON"));
-        QVERIFY(bench.rig.status.TrackPowerOn);
+        QVERIFY(bench.rig.status.trackPowerOn);
     }
 
     void stopSendsSpeedZeroAndClearsEngineRunning()
@@ -88,16 +88,16 @@ private slots:
         Bench bench;
         bench.rig.powerOn();
         bench.control.setSpeed(40);
-        bench.control.Go();
-        QVERIFY(bench.rig.status.EngineRunning);
+        bench.control.go();
+        QVERIFY(bench.rig.status.engineRunning);
         QSignalSpy speed(&bench.control, &LocomotiveControl::speedChanged);
 
-        bench.control.StopLoco();
+        bench.control.stopLoco();
 
         QCOMPARE(bench.rig.lastCommand().operands, bytes({3, 128}));
         QCOMPARE(speed.count(), 1);
         QCOMPARE(bench.control.speed(), 0);
-        QVERIFY(!bench.rig.status.EngineRunning);
+        QVERIFY(!bench.rig.status.engineRunning);
         QCOMPARE(bench.rig.log.lines().last(), QStringLiteral("Speed Addr:3 Value:0"));
     }
 
@@ -120,14 +120,14 @@ private slots:
         bench.rig.emulator.faults().ackDelayMs = ackDelayMs;
         bench.control.setSpeed(10);
 
-        bench.control.Go();
+        bench.control.go();
 
         // A late acknowledgement sends no operands at all.
         QCOMPARE(bench.rig.emulator.receivedData(),
                  acknowledged ? QByteArray("DS\x03\x8b") : QByteArray("DS"));
         QCOMPARE(bench.rig.log.lines().first(),
                  acknowledged ? QStringLiteral("Speed GO") : QStringLiteral("NACK"));
-        QCOMPARE(bench.rig.status.EngineRunning, acknowledged);
+        QCOMPARE(bench.rig.status.engineRunning, acknowledged);
         QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
@@ -153,11 +153,11 @@ private slots:
                 released = bench.rig.clock.nowMs();
         });
         if (operation == 0)
-            bench.control.Go();
+            bench.control.go();
         else if (operation == 1)
-            bench.control.EmergencyStop();
+            bench.control.emergencyStop();
         else
-            bench.control.SendFunction(1, true);
+            bench.control.sendFunction(1, true);
 
         const qint64 lastByte = bench.rig.emulator.receivedBytes().constLast().atMs;
         const qint64 pauseMs = released - lastByte;
@@ -171,7 +171,7 @@ private slots:
         bench.control.setSpeed(40);
         QSignalSpy speed(&bench.control, &LocomotiveControl::speedChanged);
 
-        bench.control.EmergencyStop();
+        bench.control.emergencyStop();
 
         const auto sent = bench.rig.emulator.commands();
         QCOMPARE(sent.size(), 2);
@@ -182,7 +182,7 @@ private slots:
                  QStringList({"POWER ON", "Emergency Stop", "Emergency Stop Addr:3 Value:40"}));
         QCOMPARE(speed.count(), 1);
         QCOMPARE(bench.control.speed(), 0);
-        QVERIFY(!bench.rig.status.EngineRunning);
+        QVERIFY(!bench.rig.status.engineRunning);
         QVERIFY(!bench.rig.link.isLinkBusy());
         // Power On released the link; the stop must not have run while the poll could get in.
         const qint64 powerOnAck = sent.at(0).atMs;
@@ -195,7 +195,7 @@ private slots:
         bench.rig.powerOn();
         bench.control.setSpeedSteps(28);
         bench.control.toggleDirection();
-        bench.control.EmergencyStop();
+        bench.control.emergencyStop();
         QCOMPARE(bench.rig.lastCommand().letter, 'Y');
         QCOMPARE(bench.rig.lastCommand().operands, bytes({3, 1}));
     }
@@ -218,7 +218,7 @@ private slots:
         bench.rig.emulator.faults().ackDelayMs = ackDelayMs;
         bench.control.setSpeed(20);
 
-        bench.control.EmergencyStop();
+        bench.control.emergencyStop();
 
         QCOMPARE(bench.rig.emulator.receivedData(),
                  acknowledged ? QByteArray("DS\x03\x81") : QByteArray("DS"));
@@ -259,10 +259,10 @@ private slots:
     {
         Bench bench;
         bench.rig.powerOn();
-        bench.control.SendFunction(1, true);
+        bench.control.sendFunction(1, true);
         bench.rig.emulator.faults().droppedAcks = 1;
 
-        bench.control.SendFunction(2, true);
+        bench.control.sendFunction(2, true);
 
         QCOMPARE(bench.rig.log.lines(), QStringList({"Speed Addr:3 Group:1 Value:1", "NACK"}));
         QCOMPARE(int(bench.control.functionGroupBits().group(1)), 1);
@@ -294,9 +294,9 @@ private slots:
         };
 
         if (operation == 0)
-            bench.control.Go();
+            bench.control.go();
         else
-            bench.control.EmergencyStop();
+            bench.control.emergencyStop();
         bench.rig.clock.onPump = nullptr;
 
         QVERIFY(!releasedMidway);
@@ -317,7 +317,7 @@ private slots:
         };
         const qint64 start = bench.rig.clock.nowMs();
 
-        bench.control.SendFunction(5, true);
+        bench.control.sendFunction(5, true);
 
         QCOMPARE(bench.rig.log.lines(), QStringList({"NACK"}));
         QVERIFY(bench.rig.clock.nowMs() - start < 500);
@@ -335,9 +335,9 @@ private slots:
         QFETCH(QString, address);
         Bench bench;
         bench.control.setAddressText(address);
-        bench.control.Go();
-        bench.control.EmergencyStop();
-        bench.control.SendFunction(1, true);
+        bench.control.go();
+        bench.control.emergencyStop();
+        bench.control.sendFunction(1, true);
         QVERIFY(bench.rig.emulator.receivedBytes().isEmpty());
         QCOMPARE(bench.rig.prompts.messages, QStringList(3, "Invalid locomotive address"));
         QVERIFY(!bench.rig.link.isLinkBusy());

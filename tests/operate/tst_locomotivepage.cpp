@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(sent.at(2).letter, 'D');
         for (int function = 0; function < LocomotivePage::kFunctionCount; ++function)
             QVERIFY(!bench.page.functionBox(function)->isChecked());
-        QVERIFY(bench.rig.status.TrackPowerOn);
+        QVERIFY(bench.rig.status.trackPowerOn);
         QCOMPARE(bench.rig.log.lines().last(), QStringLiteral("POWER ON"));
     }
 

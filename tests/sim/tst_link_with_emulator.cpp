@@ -61,12 +61,12 @@ private slots:
 void TestLinkWithEmulator::powerOnAndOff()
 {
     Bench bench;
-    bench.power.PowerOn();
-    QVERIFY(bench.status.TrackPowerOn);
+    bench.power.powerOn();
+    QVERIFY(bench.status.trackPowerOn);
     QVERIFY(bench.emulator.trackPowerOn());
 
-    bench.power.PowerOff();
-    QVERIFY(!bench.status.TrackPowerOn);
+    bench.power.powerOff();
+    QVERIFY(!bench.status.trackPowerOn);
     QVERIFY(!bench.emulator.trackPowerOn());
     QCOMPARE(bench.locoLog.lines, (QStringList{"POWER ON", "POWER OFF", "RESET uC"}));
     QCOMPARE(bench.letters(), "DFR");
@@ -97,17 +97,17 @@ void TestLinkWithEmulator::powerOnAcknowledgement()
     Bench bench;
     bench.emulator.faults().ackDelayMs = ackDelayMs;
     bench.emulator.faults().droppedAcks = droppedAcks;
-    bench.power.PowerOn();
+    bench.power.powerOn();
     QCOMPARE(bench.locoLog.lines, QStringList{logLine});
-    QCOMPARE(bench.status.TrackPowerOn, trackPowerOn);
-    QVERIFY(bench.status.LineIndicator);
+    QCOMPARE(bench.status.trackPowerOn, trackPowerOn);
+    QVERIFY(bench.status.lineIndicator);
     QCOMPARE(bench.letters(), "D");
 }
 
 void TestLinkWithEmulator::powerOffWhenTheResetGoesUnanswered()
 {
     Bench bench;
-    bench.power.PowerOn();
+    bench.power.powerOn();
     // Once 'F' is on its way, lose the next acknowledgement, which is the one for 'R'.
     bench.clock.onPump = [&bench] {
         if (bench.letters().endsWith('F') && bench.emulator.faults().droppedAcks == 0) {
@@ -115,9 +115,9 @@ void TestLinkWithEmulator::powerOffWhenTheResetGoesUnanswered()
             bench.clock.onPump = {};
         }
     };
-    bench.power.PowerOff();
+    bench.power.powerOff();
     QCOMPARE(bench.locoLog.lines, (QStringList{"POWER ON", "POWER OFF", "NACK"}));
-    QVERIFY(!bench.status.TrackPowerOn);
+    QVERIFY(!bench.status.trackPowerOn);
     QCOMPARE(bench.letters(), "DFR");
 }
 
@@ -158,10 +158,10 @@ void TestLinkWithEmulator::statusPollFillsDeviceStatus()
     bench.poll.pollOnce();
 
     QCOMPARE(bench.status.voltageText, voltageText);
-    QCOMPARE(bench.status.VoltageState, voltageState);
+    QCOMPARE(bench.status.voltageState, voltageState);
     QCOMPARE(bench.status.currentText, currentText);
     QCOMPARE(bench.status.protectionText, protectionText);
-    QCOMPARE(bench.status.HighLoad, highLoad);
+    QCOMPARE(bench.status.highLoad, highLoad);
     QCOMPARE(bench.letters(), "I");
 }
 
@@ -171,7 +171,7 @@ void TestLinkWithEmulator::silentProgrammerLeavesTheStatusAlone()
     bench.emulator.faults().silent = true;
     bench.poll.pollOnce();
     QCOMPARE(bench.status.voltageText, QStringLiteral("0.0"));
-    QCOMPARE(bench.status.VoltageState, 0);
+    QCOMPARE(bench.status.voltageState, 0);
     QCOMPARE(bench.emulator.receivedData(), "I");
 }
 
@@ -204,7 +204,7 @@ void TestLinkWithEmulator::versionRequest()
 void TestLinkWithEmulator::cvReadAnswerFitsTheCollectionWindow()
 {
     Bench bench;
-    bench.power.PowerOn();
+    bench.power.powerOn();
     QVERIFY(bench.link.exchange(ProgrammerCommands::kReadCv, QByteArray("\x00\x08", 2)));
 
     // Collect as a CV read does: until 19 bytes or 21 ticks.

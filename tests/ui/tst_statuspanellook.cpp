@@ -48,9 +48,9 @@ private slots:
         QFETCH(QColor, protectionColour);
 
         DeviceStatus status;
-        status.LineIndicator = lineOn;
-        status.VoltageState = voltageState;
-        status.HighLoad = highLoad;
+        status.lineIndicator = lineOn;
+        status.voltageState = voltageState;
+        status.highLoad = highLoad;
 
         QCOMPARE(style(status, LinePanel).background, lineColour);
         QCOMPARE(style(status, LinePanel).text, kYellow);
