@@ -50,7 +50,7 @@ DecoderWrite::Result DecoderWrite::run(const Job &job)
 DecoderWrite::Result DecoderWrite::checkModel(const Job &job)
 {
     m_log.addLine(ModelCheck::kReadingLog);
-    m_power.PowerOn();
+    m_power.powerOn();
     QList<std::optional<quint8>> reads;
     for (const int cv : ModelCheck::kModelCvs) {
         const CvResult read = m_cvs.readCv(cv);
@@ -60,7 +60,7 @@ DecoderWrite::Result DecoderWrite::checkModel(const Job &job)
     }
     const ModelCheck::Result model = ModelCheck::evaluate(reads, job.fileModel);
     m_log.addLine(model.logLine);
-    m_power.PowerOff();
+    m_power.powerOff();
     m_link.pauseMs(kModelSettleMs);
     m_link.clock().pump();
 
@@ -131,14 +131,14 @@ void DecoderWrite::resetCvs()
 {
     LinkHold hold(m_link);
     m_log.addLine(QStringLiteral("Reseting CV values ..."));
-    m_power.PowerOn();
+    m_power.powerOn();
     m_link.clock().pump();
     m_link.pauseMs(kStepMs);
     m_cvs.writeCv(kResetCv, kResetValue);
     m_link.clock().pump();
     m_link.pauseMs(kResetWriteSettleMs);
     m_link.clock().pump();
-    m_power.PowerOff();
+    m_power.powerOff();
     m_link.pauseMs(kStepMs);
     m_log.addLine(QStringLiteral("Reset Done"));
     m_link.clock().pump();

@@ -231,7 +231,6 @@ void FirmwarePage::showProgress(int pagesWritten, int pageCount)
 
 void FirmwarePage::setWriting(bool writing)
 {
-    m_writing = writing;
     for (QPushButton *control : std::as_const(m_controls))
         control->setEnabled(!writing);
     if (writing)

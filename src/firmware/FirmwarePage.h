@@ -40,7 +40,6 @@ public:
     void autoUpdateCheck(bool silentSameVersion);
     // The embedded firmware; tests put their own in its place.
     void setProgrammerFirmware(const CodedFile::Content &firmware, bool standIn);
-    bool isWriting() const { return m_writing; }
 
 signals:
     void closeRequested();
@@ -74,7 +73,6 @@ private:
     bool m_standInFirmware = false;
     // Set by a coded file or an update: the next write checks the decoder's model first.
     std::optional<ImageBuild::CodedOrigin> m_codedOrigin;
-    bool m_writing = false;
 
     QList<QPushButton *> m_controls;
     QLineEdit *m_fileModel = nullptr;

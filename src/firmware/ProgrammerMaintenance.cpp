@@ -21,8 +21,8 @@ QString ProgrammerMaintenance::off()
 {
     QString failure;
     if (ask(kOff, kOffAnswer, failure)) {
-        m_status.EngineRunning = false;
-        m_status.TrackPowerOn = false;
+        m_status.engineRunning = false;
+        m_status.trackPowerOn = false;
         m_status.notifyChanged();
         m_log.addLine(QStringLiteral("All OFF"));
     }

@@ -22,6 +22,7 @@ private slots:
     void failuresReturnTheLineTo9600_data();
     void failuresReturnTheLineTo9600();
     void cancelDuringThePages();
+    void portLostAtTheRestartIsReported();
     void commandsWorkAfterAnUpdate();
     void offer_data();
     void offer();
@@ -135,6 +136,25 @@ void TestProgrammerUpdate::cancelDuringThePages()
     QVERIFY(!rig.link.isLinkBusy());
 }
 
+void TestProgrammerUpdate::portLostAtTheRestartIsReported()
+{
+    FirmwareRig rig;
+    // The adapter goes with the restart: neither speed can be opened again.
+    rig.emulator.faults().disappearAfterBytes = 1;
+
+    const ProgrammerUpdate::Result result = rig.programmerUpdate.run(
+        FirmwareRig::programmerFirmware(HexRecords::counting(300), "04.02"));
+
+    QCOMPARE(result.outcome, ProgrammerUpdate::Outcome::PortFailed);
+    QVERIFY2(result.message.contains(QStringLiteral("at 115200 baud")), qPrintable(result.message));
+    QVERIFY2(result.message.contains(QStringLiteral("at 9600 baud")), qPrintable(result.message));
+    QVERIFY(rig.link.isPortFailed());
+    QVERIFY(!rig.port.isOpen());
+    QCOMPARE(rig.port.baudRate(), 9600);
+    QVERIFY(!rig.link.isLinkBusy());
+    QVERIFY(rig.clock.nowMs() < 1000);
+}
+
 void TestProgrammerUpdate::commandsWorkAfterAnUpdate()
 {
     FirmwareRig rig;
@@ -219,8 +239,8 @@ void TestProgrammerUpdate::testAndOff()
     QFETCH(QString, logLine);
     QFETCH(QString, message);
     FirmwareRig rig;
-    rig.status.EngineRunning = true;
-    rig.status.TrackPowerOn = true;
+    rig.status.engineRunning = true;
+    rig.status.trackPowerOn = true;
     rig.emulator.faults().silent = silent;
     ProgrammerMaintenance maintenance(rig.link, rig.status, rig.firmwareLog);
 
@@ -230,8 +250,8 @@ void TestProgrammerUpdate::testAndOff()
     QCOMPARE(rig.firmwareLog.lines, logLine.isEmpty() ? QStringList() : QStringList{logLine});
     QVERIFY(rig.clock.nowMs() <= ProgrammerMaintenance::kAnswerMs + 100);
     const bool switchedOff = off && !silent;
-    QCOMPARE(rig.status.TrackPowerOn, !switchedOff);
-    QCOMPARE(rig.status.EngineRunning, !switchedOff);
+    QCOMPARE(rig.status.trackPowerOn, !switchedOff);
+    QCOMPARE(rig.status.engineRunning, !switchedOff);
     QVERIFY(!rig.link.isLinkBusy());
 }
 
