@@ -75,7 +75,8 @@ FirmwarePage::FirmwarePage(ProgrammerLink &link, DeviceStatus &status, TrackPowe
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("writeProgress"));
     m_progress->setFormat(tr("Page %v of %m"));
-    m_progress->setRange(0, 1);
+    // No page count to show until a transfer begins.
+    m_progress->setTextVisible(false);
     m_progress->setValue(0);
 
     auto *fields = new QFormLayout;
@@ -225,6 +226,7 @@ void FirmwarePage::offerUpdate(bool automatic, bool silentSameVersion)
 
 void FirmwarePage::showProgress(int pagesWritten, int pageCount)
 {
+    m_progress->setTextVisible(true);
     m_progress->setRange(0, qMax(1, pageCount));
     m_progress->setValue(pagesWritten);
 }
