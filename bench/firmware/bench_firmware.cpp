@@ -1,16 +1,29 @@
 // Firmware benchmark: reading a full 64 KiB HEX image and its coded file, and the least time a
 // 16 KiB decoder flash and a 16 KiB Programmer update can take on the wire against the emulated
-// bootloaders (frame bytes at the line's byte rate, the waits the transfer prescribes, and the
-// device's own acknowledgement time). Prints its figures; not part of the test run.
+// bootloaders (frame bytes at the line's byte rate or the pause the transfer prescribes after a
+// frame, whichever is longer, and the device's own acknowledgement time), against the time the real
+// operations take for it on the wall clock against the emulator paced at those rates. Prints its
+// figures; not part of the test run.
 
 #include "AtmegaModel.h"
 #include "CodedEncoder.h"
 #include "CodedFile.h"
+#include "CvOperations.h"
 #include "DecoderFlashBootloader.h"
+#include "DecoderWrite.h"
+#include "DeviceStatus.h"
 #include "HexImage.h"
+#include "LineLog.h"
 #include "PageFrames.h"
 #include "ProgrammerBootloader.h"
+#include "ProgrammerEmulator.h"
+#include "ProgrammerLink.h"
+#include "ProgrammerUpdate.h"
+#include "RealLinkClock.h"
+#include "SimulatedPort.h"
+#include "TrackPower.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -77,21 +90,74 @@ double transferFloorMs(Bootloader &bootloader, const FirmwareImage &image, int b
     for (int index = 0; index < PageFrames::pageCount(image, model); ++index) {
         const QByteArray data = PageFrames::pageData(image, index, model);
         const quint16 page = quint16(first + index);
+        const double frameWrittenUs = nowUs;
         const DeviceReplies replies = send(decoderFrames ? PageFrames::decoderFrame(page, data)
                                                          : PageFrames::programmerFrame(page, data));
         if (replies.isEmpty() || replies.front().bytes != "!")
             qFatal("page %d not acknowledged", index);
-        nowUs += waitAfterFrameMs * 1000.0;
-        // The acknowledgement arrives after the device wrote the page, then takes its wire time.
-        nowUs = qMax(nowUs, replies.front().dueMs * 1000.0) + byteUs;
+        // The host hands the frame to the port's buffer at once, so its pause after a frame runs
+        // while the frame is on the wire. The acknowledgement comes once the device wrote the
+        // page, then takes its own wire time; the host reads it after its pause.
+        nowUs = qMax(frameWrittenUs + waitAfterFrameMs * 1000.0,
+                     replies.front().dueMs * 1000.0 + byteUs);
     }
     return (nowUs - startUs) / 1000;
 }
 
+class SilentLog final : public LineLog
+{
+public:
+    void addLine(const QString &) override {}
+};
+
+// The wall time from the first frame to the last acknowledgement, as the operation's progress
+// reports them.
+class PagePhase
+{
+public:
+    void onProgress(int written, int count)
+    {
+        if (written == 0)
+            m_timer.start();
+        if (written == count)
+            m_ms = double(m_timer.nsecsElapsed()) / 1e6;
+    }
+    double ms() const { return m_ms; }
+
+private:
+    QElapsedTimer m_timer;
+    double m_ms = 0;
+};
+
+// The real operations on the wall clock against the emulator paced at the line's speed.
+struct PacedRig
+{
+    PacedRig()
+    {
+        emulator.setPacingBaud(ProgrammerUpdate::kApplicationBaud);
+        link.openPort(QString::fromLatin1(SimulatedPort::kPortName));
+    }
+
+    RealLinkClock clock;
+    ProgrammerEmulator emulator;
+    SimulatedPort port{emulator, clock};
+    ProgrammerLink link{port, clock};
+    DeviceStatus status;
+    SilentLog log;
+    TrackPower power{link, status, log};
+    CvOperations cvs{link, status, power};
+};
+
+QStringList hexLines(const QByteArray &text)
+{
+    return HexImage::splitLines(text);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     const QByteArray hex = hexFile(FirmwareImage::kSize);
     const QByteArray coded = *CodedEncoder::codedFile("00000000", "04.01", hex);
@@ -126,5 +192,37 @@ int main()
         << " s\n";
     out << "  Programmer update at 115200 baud " << QString::number(programmerMs / 1000, 'f', 2)
         << " s\n";
+    out.flush();
+
+    const QByteArray sixteenHex = hexFile(16 * 1024);
+    PacedRig decoderRig;
+    DecoderWrite write(decoderRig.link, decoderRig.power, decoderRig.cvs, decoderRig.log);
+    PagePhase decoderPhase;
+    QObject::connect(&write, &DecoderWrite::progress,
+                     [&](int written, int count) { decoderPhase.onProgress(written, count); });
+    const DecoderWrite::Result written = write.run({hexLines(sixteenHex), std::nullopt, {}});
+    if (written.outcome != DecoderWrite::Outcome::Written ||
+        decoderRig.emulator.decoderFlash().flash() != sixteen.bytes.left(16 * 1024))
+        qFatal("paced decoder write failed");
+
+    PacedRig programmerRig;
+    ProgrammerUpdate update(programmerRig.link, programmerRig.log);
+    PagePhase programmerPhase;
+    QObject::connect(&update, &ProgrammerUpdate::progress,
+                     [&](int written, int count) { programmerPhase.onProgress(written, count); });
+    CodedFile::Content firmware;
+    firmware.modelName = QStringLiteral("00000000");
+    firmware.firmwareVersion = QStringLiteral("04.01");
+    firmware.text = sixteenHex;
+    if (update.run(firmware).outcome != ProgrammerUpdate::Outcome::Written ||
+        programmerRig.emulator.programmerFlash() != sixteen.bytes.left(16 * 1024))
+        qFatal("paced Programmer update failed");
+
+    out << "The operations against the paced emulator, frames to last acknowledgement:\n";
+    out << "  decoder write      " << QString::number(decoderPhase.ms() / 1000, 'f', 2)
+        << " s, wall / floor " << QString::number(decoderPhase.ms() / decoderMs, 'f', 3) << "\n";
+    out << "  Programmer update  " << QString::number(programmerPhase.ms() / 1000, 'f', 2)
+        << " s, wall / floor " << QString::number(programmerPhase.ms() / programmerMs, 'f', 3)
+        << "\n";
     return 0;
 }

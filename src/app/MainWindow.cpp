@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "AboutDialog.h"
 #include "AccessoryPage.h"
 #include "AppSettings.h"
 #include "CvPage.h"
@@ -11,6 +12,9 @@
 #include "LinkClock.h"
 #include "LocomotivePage.h"
 #include "PageLog.h"
+#include "PortCatalog.h"
+#include "PortSelector.h"
+#include "PortSetupDialog.h"
 #include "ProgrammerLink.h"
 #include "SpeedCurvePage.h"
 #include "StatusPanels.h"
@@ -26,11 +30,13 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
 const QString kWindowTitle = QStringLiteral("Zub Programmer v 04.01");
 constexpr QSize kInitialSize(1012, 746);
+constexpr int kUpdateCheckDelayMs = 1000;
 
 enum PageIndex {
     LocomotivePageIndex,
@@ -62,6 +68,11 @@ MainWindow::MainWindow(const MainWindowServices &services, AppSettings &settings
     m_firmwareLog = new PageLog(tr("Firmware Log"), this);
     m_power = std::make_unique<TrackPower>(*m_link, *m_status, *m_locoLog);
     m_poll = std::make_unique<StatusPoll>(*m_link, *m_status);
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setObjectName(QStringLiteral("Timer4"));
+    m_updateTimer->setSingleShot(true);
+    m_updateTimer->setInterval(kUpdateCheckDelayMs);
+    connect(m_updateTimer, &QTimer::timeout, this, &MainWindow::autoUpdateCheck);
 
     createPages();
     readSettings();
@@ -88,7 +99,9 @@ void MainWindow::createPages()
     m_cvPage = new CvPage(*m_link, *m_status, *m_power, *m_poll, prompts, *m_cvLog, addresses);
     m_curvePage = new SpeedCurvePage(m_cvPage->table(), prompts);
     m_signalPage = new LedSignePage(*m_libraries, prompts);
-    m_firmwarePage = new FirmwarePage(*m_firmwareLog);
+    m_firmwarePage = new FirmwarePage(*m_link, *m_status, *m_power, prompts, *m_firmwareLog);
+    connect(m_firmwarePage, &FirmwarePage::comSetupRequested, this, &MainWindow::portSetup);
+    connect(m_firmwarePage, &FirmwarePage::aboutRequested, this, &MainWindow::showAbout);
 
     m_pages->addTab(m_locoPage, tr("Multi-function Decoder"));
     m_pages->addTab(m_accessoryPage, tr("Accessory Decoder"));
@@ -144,16 +157,9 @@ void MainWindow::connectProgrammer()
     ProgrammerLink &link = *m_link;
     link.openPort(m_portName);
     if (link.isPortFailed()) {
-        const auto error = link.lastOpenError();
-        QString detail;
-        if (error && error->permissionDenied)
-            detail = tr("You may not use %1. On Linux, add yourself to the \"dialout\" group "
-                        "(sudo usermod -aG dialout $USER), then log out and in again.")
-                         .arg(m_portName);
-        else if (error)
-            detail = tr("%1: %2").arg(m_portName, error->text);
         m_services.prompts.message(
-            QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"), detail);
+            QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"),
+            openFailureDetail());
     } else {
         m_poll->start();
         link.readVersion(*m_firmwareLog);
@@ -161,8 +167,87 @@ void MainWindow::connectProgrammer()
             m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
         else
             m_firmwareLog->addLine(QStringLiteral("Programmer Connected"));
+        m_updateTimer->start();
     }
     loadSignalLibraries();
+}
+
+QString MainWindow::openFailureDetail() const
+{
+    const auto error = m_link->lastOpenError();
+    if (error && error->permissionDenied)
+        return tr("You may not use %1. On Linux, add yourself to the \"dialout\" group "
+                  "(sudo usermod -aG dialout $USER), then log out and in again.")
+            .arg(m_portName);
+    if (error)
+        return tr("%1: %2").arg(m_portName, error->text);
+    return {};
+}
+
+void MainWindow::autoUpdateCheck()
+{
+    ProgrammerLink &link = *m_link;
+    m_updateTimer->stop();
+    link.setReserved(true);
+    m_poll->stop();
+    m_services.clock.pump();
+    m_firmwarePage->autoUpdateCheck(m_silentSameVersion);
+    // The firmware page keeps the link while it shows; elsewhere the poll takes over again.
+    if (m_pages->currentIndex() != FirmwarePageIndex) {
+        link.setReserved(false);
+        if (!link.isPortFailed())
+            m_poll->start();
+    }
+    m_silentSameVersion = false;
+}
+
+void MainWindow::portSetup()
+{
+    ProgrammerLink &link = *m_link;
+    PortSettings current;
+    current.portName = m_portName;
+    QList<PortCatalog::Entry> ports = PortCatalog().availableEntries();
+    ports.append(PortSetupDialog::simulatedEntry(PortSelector::kSimulatedPortName));
+    PortSetupDialog dialog(current, ports, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        const PortSettings chosen = dialog.settings();
+        if (chosen.portName != m_portName) {
+            // A port chosen here is the one to remember, whatever the command line said.
+            m_portName = chosen.portName;
+            m_services.portOverride.clear();
+            link.closePort();
+        }
+        if (link.port().isOpen())
+            link.port().setBaudRate(chosen.baudRate);
+    }
+    if (!link.port().isOpen())
+        link.openPort(m_portName);
+    link.setProgrammerConnected(false);
+    if (link.isPortFailed()) {
+        // Only a missing permission is worth a word here; other failures show on the next
+        // exchange.
+        const auto error = link.lastOpenError();
+        if (error && error->permissionDenied)
+            m_services.prompts.message(
+                QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"),
+                openFailureDetail());
+        return;
+    }
+    link.readVersion(*m_firmwareLog);
+    if (!link.isProgrammerConnected()) {
+        m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
+        return;
+    }
+    m_firmwareLog->addLine(QStringLiteral("Programmer Connected"));
+    m_silentSameVersion = true;
+    autoUpdateCheck();
+    m_silentSameVersion = false;
+}
+
+void MainWindow::showAbout()
+{
+    AboutDialog about(this);
+    about.exec();
 }
 
 void MainWindow::onPortErrorLatched(ProgrammerLink::PortFault fault)

@@ -16,6 +16,7 @@ class LedSignePage;
 class LinkClock;
 class LocomotivePage;
 class PageLog;
+class QTimer;
 class QTabWidget;
 class SerialPort;
 class SpeedCurvePage;
@@ -75,6 +76,11 @@ private:
     void readSettings();
     void onPageShown(int index);
     void onPortErrorLatched(ProgrammerLink::PortFault fault);
+    // Timer4 and "Com. Setup": offers the embedded firmware to the Programmer.
+    void autoUpdateCheck();
+    void portSetup();
+    void showAbout();
+    QString openFailureDetail() const;
     void loadSignalLibraries();
     void shutDown();
 
@@ -83,6 +89,9 @@ private:
     QString m_portName;
     int m_shownPage = 0;
     bool m_shutDownDone = false;
+    // Equal versions end the automatic update check without a question.
+    bool m_silentSameVersion = true;
+    QTimer *m_updateTimer = nullptr;
 
     std::unique_ptr<DeviceStatus> m_status;
     std::unique_ptr<ProgrammerLink> m_link;

@@ -9,15 +9,20 @@ target_link_libraries(zub_firmware_files PUBLIC Qt6::Core)
 
 zub_add_core_library(zub_firmware_core
     AtmegaModel.cpp AtmegaModel.h
+    BootloaderSession.cpp BootloaderSession.h
+    DecoderWrite.cpp DecoderWrite.h
     EmbeddedFirmware.cpp EmbeddedFirmware.h
     FirmwareFile.cpp FirmwareFile.h
     ImageBuild.cpp ImageBuild.h
     ModelCheck.cpp ModelCheck.h
     PageFrames.cpp PageFrames.h
     PageTransfer.cpp PageTransfer.h
+    ProgrammerMaintenance.cpp ProgrammerMaintenance.h
+    ProgrammerUpdate.cpp ProgrammerUpdate.h
     UpgradeQuestion.cpp UpgradeQuestion.h
 )
-target_link_libraries(zub_firmware_core PUBLIC zub_firmware_files Qt6::Core)
+target_link_libraries(zub_firmware_core PUBLIC zub_firmware_files zub_link_core zub_cv_core
+                      zub_prompts Qt6::Core)
 
 # The Programmer image carried inside the program. Without a real coded file named here, a
 # stand-in of our own making is encoded at build time and the program says it is one.

@@ -1,6 +1,7 @@
 #include "ProgrammerEmulator.h"
 
 #include <cmath>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcSim, "zub.sim", QtInfoMsg)
 
@@ -57,8 +58,21 @@ ProgrammerEmulator::ProgrammerEmulator()
 
 void ProgrammerEmulator::setPacingBaud(int baud)
 {
+    m_pacingBaud = baud;
     m_toDevice.setBaud(baud);
     m_toHost.setBaud(baud);
+}
+
+void ProgrammerEmulator::setLineBaud(int baud)
+{
+    m_lineBaud = baud;
+    if (m_programmerLoader && baud == ProgrammerBootloader::kBootloaderBaud)
+        sendDeviceReplies(std::exchange(m_programmerPrompt, {}));
+    // A paced line runs at whatever speed the host set it to.
+    if (m_pacingBaud > 0) {
+        m_toDevice.setBaud(baud);
+        m_toHost.setBaud(baud);
+    }
 }
 
 void ProgrammerEmulator::setVoltage(double volts)
@@ -102,11 +116,22 @@ void ProgrammerEmulator::receiveByte(quint8 byte, qint64 arrivalUs)
         m_faults.disappearAfterBytes.reset();
         m_faults.disappeared = true;
     }
-    if (m_faults.silent)
+    if (m_faults.silent || receiveByProgrammerBootloader(byte, arrivalUs))
         return;
     expireStaleInput(arrivalUs);
     m_lastInputUs = arrivalUs;
 
+    if (m_decoderFlash.isActive()) {
+        sendDeviceReplies(m_decoderFlash.receive(byte, arrivalUs / kUsPerMs));
+        return;
+    }
+    if (m_bootloader.isActive() && std::exchange(m_bootloaderChoicePending, false) &&
+        byte == quint8(DecoderFlashBootloader::kHello)) {
+        m_bootloader.stop();
+        enterDecoderFlash(arrivalUs);
+        sendDeviceReplies(m_decoderFlash.receive(byte, arrivalUs / kUsPerMs));
+        return;
+    }
     if (m_bootloader.isActive()) {
         const BurstBootloader::Reply reply = m_bootloader.receive(byte, m_faults);
         send(reply.bytes, arrivalUs + reply.delayMs * kUsPerMs);
@@ -169,8 +194,11 @@ void ProgrammerEmulator::execute(const Command &command, qint64 arrivalUs)
         m_trackPowerOn = true;
         break;
     case 'F':
+        m_trackPowerOn = false;
+        break;
     case 'R':
         m_trackPowerOn = false;
+        startProgrammerBootloader(arrivalUs);
         break;
     case 'I':
         send(statusReply(), arrivalUs);
@@ -187,12 +215,61 @@ void ProgrammerEmulator::execute(const Command &command, qint64 arrivalUs)
         break;
     case 'B':
         m_bootloader.start();
-        send(QByteArray(1, kBootloaderPrompt), arrivalUs + kBootloaderStartMs * kUsPerMs);
+        m_bootloaderChoicePending = true;
+        if (!m_decoderFlash.faults().silent)
+            send(QByteArray(1, kBootloaderPrompt), arrivalUs + kBootloaderStartMs * kUsPerMs);
         break;
     default:
         // Track packets (speed, functions, accessories, writes on main) need no answer.
         break;
     }
+}
+
+void ProgrammerEmulator::enterDecoderFlash(qint64 arrivalUs)
+{
+    // The Programmer has already answered 'b' and relayed the prompt; the flash bootloader is
+    // brought to the same point, its own start replies dropped.
+    const qint64 startedMs = arrivalUs / kUsPerMs - DecoderFlashBootloader::kStartMs;
+    m_decoderFlash.receive(quint8(DecoderFlashBootloader::kStart), startedMs);
+}
+
+void ProgrammerEmulator::startProgrammerBootloader(qint64 arrivalUs)
+{
+    m_programmerLoader.emplace();
+    m_programmerLoader->faults() = m_programmerFaults;
+    m_programmerLoader->setResetNeverReturns(m_programmerResetNeverReturns);
+    m_programmerPrompt =
+        m_programmerLoader->receive(quint8(ProgrammerBootloader::kRestart), arrivalUs / kUsPerMs);
+    if (!m_programmerLoader->isAlive()) {
+        m_programmerDark = true;
+        m_programmerLoader.reset();
+    }
+}
+
+bool ProgrammerEmulator::receiveByProgrammerBootloader(quint8 byte, qint64 arrivalUs)
+{
+    if (m_programmerDark)
+        return true;
+    if (!m_programmerLoader)
+        return false;
+    if (m_lineBaud != ProgrammerBootloader::kBootloaderBaud) {
+        // Nobody came for the bootloader: the Programmer runs its commands again.
+        m_programmerLoader.reset();
+        return false;
+    }
+    sendDeviceReplies(m_programmerLoader->receive(byte, arrivalUs / kUsPerMs));
+    if (!m_programmerLoader->isActive()) {
+        m_programmerFlash = m_programmerLoader->flash();
+        m_completedProgrammerUpdates += m_programmerLoader->completedUpdates();
+        m_programmerLoader.reset();
+    }
+    return true;
+}
+
+void ProgrammerEmulator::sendDeviceReplies(const DeviceReplies &replies)
+{
+    for (const TimedBytes &reply : replies)
+        send(reply.bytes, reply.dueMs * kUsPerMs);
 }
 
 void ProgrammerEmulator::acknowledge(char letter, qint64 readyUs)

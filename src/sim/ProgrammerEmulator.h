@@ -1,7 +1,9 @@
 #pragma once
 
 #include "BurstBootloader.h"
+#include "DecoderFlashBootloader.h"
 #include "EmulatorFaults.h"
+#include "ProgrammerBootloader.h"
 #include "SimulatedDecoder.h"
 #include "WireTiming.h"
 
@@ -100,6 +102,20 @@ public:
     const QList<Command> &commands() const { return m_commands; }
     const QList<BurstBootloader::Record> &burstRecords() const { return m_bootloader.records(); }
 
+    // The decoder's flash bootloader, reached by '<' once 'B' has brought up the prompt.
+    DecoderFlashBootloader &decoderFlash() { return m_decoderFlash; }
+    // The Programmer's own bootloader, entered by 'R'. It hears only bytes sent at its speed; a
+    // byte at the application speed means the host never switched, and the Programmer restarts
+    // into its commands. Faults set here apply to every later restart.
+    const QByteArray &programmerFlash() const { return m_programmerFlash; }
+    FlashFaults &programmerFlashFaults() { return m_programmerFaults; }
+    void setProgrammerResetNeverReturns(bool never) { m_programmerResetNeverReturns = never; }
+    int completedProgrammerUpdates() const { return m_completedProgrammerUpdates; }
+    bool inProgrammerBootloader() const { return m_programmerLoader.has_value(); }
+    // The speed the host's port is set to; bytes only get through at the speed the Programmer
+    // listens at.
+    void setLineBaud(int baud);
+
 private:
     void receiveByte(quint8 byte, qint64 arrivalUs);
     void expireStaleInput(qint64 arrivalUs);
@@ -111,9 +127,26 @@ private:
     void answerCvWrite(int cv, quint8 value, qint64 readyUs);
     bool takeBusyFault();
     void send(const QByteArray &bytes, qint64 readyUs);
+    void sendDeviceReplies(const DeviceReplies &replies);
+    bool receiveByProgrammerBootloader(quint8 byte, qint64 arrivalUs);
+    void startProgrammerBootloader(qint64 arrivalUs);
+    void enterDecoderFlash(qint64 arrivalUs);
 
     SimulatedDecoder m_decoder;
     BurstBootloader m_bootloader{m_decoder};
+    DecoderFlashBootloader m_decoderFlash;
+    std::optional<ProgrammerBootloader> m_programmerLoader;
+    QByteArray m_programmerFlash;
+    // Sent at the bootloader's speed: they reach the host only once it has switched to it.
+    DeviceReplies m_programmerPrompt;
+    FlashFaults m_programmerFaults;
+    bool m_programmerResetNeverReturns = false;
+    bool m_programmerDark = false;
+    // 'B' brought up the prompt: '(' opens the burst bootloader, '<' the flash bootloader.
+    bool m_bootloaderChoicePending = false;
+    int m_completedProgrammerUpdates = 0;
+    int m_lineBaud = ProgrammerBootloader::kApplicationBaud;
+    int m_pacingBaud = 0;
     EmulatorFaults m_faults;
     WireTiming m_toDevice;
     WireTiming m_toHost;

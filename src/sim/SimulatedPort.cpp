@@ -11,6 +11,8 @@ std::optional<SerialPort::OpenError> SimulatedPort::open(const QString &name)
     if (m_emulator.disappeared())
         return OpenError{QStringLiteral("The simulated Programmer has been disconnected")};
     m_open = true;
+    // Like a real port, a fresh open talks at the default speed.
+    setBaudRate(kDefaultBaud);
     return std::nullopt;
 }
 
@@ -22,6 +24,7 @@ bool SimulatedPort::usable() const
 bool SimulatedPort::setBaudRate(qint32 baud)
 {
     m_baud = baud;
+    m_emulator.setLineBaud(baud);
     return true;
 }
 

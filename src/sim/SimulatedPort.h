@@ -11,6 +11,7 @@ class SimulatedPort final : public SerialPort
 {
 public:
     static constexpr char kPortName[] = "SIM";
+    static constexpr qint32 kDefaultBaud = 9600;
 
     SimulatedPort(ProgrammerEmulator &emulator, LinkClock &clock)
         : m_emulator(emulator), m_clock(clock)
@@ -33,5 +34,5 @@ private:
     ProgrammerEmulator &m_emulator;
     LinkClock &m_clock;
     bool m_open = false;
-    qint32 m_baud = 9600;
+    qint32 m_baud = kDefaultBaud;
 };

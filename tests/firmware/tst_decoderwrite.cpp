@@ -1,0 +1,280 @@
+#include "FirmwareRig.h"
+#include "ModelCheck.h"
+#include "PageTransfer.h"
+
+#include <QSignalSpy>
+
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+const QString kCorrupted =
+    QStringLiteral("Flash Write Corrupted, ReFlash again the microprocessor");
+
+// The CV reset after a write: power on, the write, its settling, power off.
+constexpr qint64 kResetBoundMs = 10000;
+
+DecoderWrite::Job plainJob(const QByteArray &image, int address = 0)
+{
+    return {FirmwareRig::hexText(image, address), std::nullopt, {}};
+}
+
+} // namespace
+
+class TestDecoderWrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesTheImageIntoTheDecoderFlash_data();
+    void writesTheImageIntoTheDecoderFlash();
+    void plainWriteLogsEveryStepInOrder();
+    void modelCheck_data();
+    void modelCheck();
+    void failuresEndWithinTheirLimit_data();
+    void failuresEndWithinTheirLimit();
+    void cancelEndsEveryWaitAtOnce_data();
+    void cancelEndsEveryWaitAtOnce();
+    void progressCountsPages();
+};
+
+void TestDecoderWrite::writesTheImageIntoTheDecoderFlash_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("frames");
+
+    QTest::newRow("300 bytes, three pages") << 300 << 0 << 3;
+    QTest::newRow("one byte over a page multiple") << 257 << 0 << 3;
+    QTest::newRow("start inside a page") << 200 << 0x150 << 3;
+    QTest::newRow("16 KiB, the whole flash") << 16 * 1024 << 0 << 128;
+}
+
+void TestDecoderWrite::writesTheImageIntoTheDecoderFlash()
+{
+    QFETCH(int, length);
+    QFETCH(int, address);
+    QFETCH(int, frames);
+    FirmwareRig rig;
+    const QByteArray image = HexRecords::counting(length, 7);
+
+    const DecoderWrite::Result result = rig.decoderWrite.run(plainJob(image, address));
+
+    QCOMPARE(result.outcome, DecoderWrite::Outcome::Written);
+    QVERIFY(result.message.isEmpty());
+    const QByteArray &flash = rig.emulator.decoderFlash().flash();
+    QCOMPARE(flash.mid(address, length), image);
+    QCOMPARE(rig.emulator.decoderFlash().pages().size(), frames);
+    QVERIFY(rig.emulator.decoderFlash().isFinished());
+    // Around the image the pages sent are erased flash.
+    const int pageStart = address / 128 * 128;
+    QCOMPARE(flash.mid(pageStart, address - pageStart), QByteArray(address - pageStart, '\xFF'));
+    QVERIFY(!rig.link.isLinkBusy());
+    // The CV reset writes 1 to CV 8.
+    const auto writes = rig.emulator.commands();
+    QVERIFY(std::any_of(writes.begin(), writes.end(), [](const ProgrammerEmulator::Command &c) {
+        return c.letter == 'W' && c.operands == QByteArray("\x00\x08\x01", 3);
+    }));
+}
+
+void TestDecoderWrite::plainWriteLogsEveryStepInOrder()
+{
+    FirmwareRig rig;
+    rig.decoderWrite.run(plainJob(HexRecords::counting(300)));
+
+    const QStringList expected{
+        QStringLiteral("Total Bytes 300"),
+        QStringLiteral("Start Address 0"),
+        QStringLiteral("Wait For Bootloader start"),
+        QStringLiteral("Page Write OK0001"),
+        QStringLiteral("Page Write OK0002"),
+        QStringLiteral("Page Write OK0003"),
+        QStringLiteral("Write DONE !!!"),
+        QStringLiteral("Wait CV's Reset"),
+        QStringLiteral("Reseting CV values ..."),
+        QStringLiteral("Reset Done"),
+    };
+    QCOMPARE(rig.firmwareLog.lines, expected);
+    // No model check for a plain HEX file: the bootloader start is the first command.
+    QCOMPARE(rig.sentLetters().left(1), QByteArray("B"));
+}
+
+void TestDecoderWrite::modelCheck_data()
+{
+    QTest::addColumn<quint32>("decoderModel");
+    QTest::addColumn<QString>("fileModel");
+    QTest::addColumn<int>("busyReplies");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("logLine");
+
+    QTest::newRow("same model") << quint32(4711) << QStringLiteral("00004711") << 0 << true
+                                << QStringLiteral("Attached device Model:00004711");
+    QTest::newRow("no model takes any file")
+        << quint32(0xFFFFFF) << QStringLiteral("00004711") << 0 << true
+        << QStringLiteral("Attached device Model:16777215");
+    QTest::newRow("other model") << quint32(4712) << QStringLiteral("00004711") << 0 << false
+                                 << QStringLiteral("Attached device Model:00004712");
+    QTest::newRow("model not readable")
+        << quint32(4711) << QStringLiteral("00004711") << 1 << false << ModelCheck::kBusyLog;
+    QTest::newRow("empty file model after an update")
+        << quint32(4711) << QString() << 0 << false
+        << QStringLiteral("Attached device Model:00004711");
+}
+
+void TestDecoderWrite::modelCheck()
+{
+    QFETCH(quint32, decoderModel);
+    QFETCH(QString, fileModel);
+    QFETCH(int, busyReplies);
+    QFETCH(bool, written);
+    QFETCH(QString, logLine);
+    FirmwareRig rig;
+    rig.emulator.decoder().setModelNumber(decoderModel);
+    rig.emulator.faults().busyCvReplies = busyReplies;
+    QSignalSpy started(&rig.decoderWrite, &DecoderWrite::transferStarted);
+    const QByteArray image = HexRecords::counting(200);
+    DecoderWrite::Job job = plainJob(image);
+    job.coded = ImageBuild::CodedOrigin{fileModel, QStringLiteral("01.00")};
+    job.fileModel = fileModel;
+
+    const DecoderWrite::Result result = rig.decoderWrite.run(job);
+
+    QCOMPARE(rig.firmwareLog.lines.value(0), ModelCheck::kReadingLog);
+    QCOMPARE(rig.firmwareLog.lines.value(1), logLine);
+    QCOMPARE(rig.emulator.decoderFlash().flash().left(200) == image, written);
+    QCOMPARE(started.size(), written ? 1 : 0);
+    if (written) {
+        QCOMPARE(result.outcome, DecoderWrite::Outcome::Written);
+        return;
+    }
+    QCOMPARE(result.outcome, DecoderWrite::Outcome::ModelMismatch);
+    QCOMPARE(result.message, ModelCheck::kMismatchMessage);
+    QVERIFY(!rig.sentLetters().contains('B'));
+    // Nothing was written, so nothing is reset.
+    QVERIFY(!rig.firmwareLog.lines.contains(QStringLiteral("Wait CV's Reset")));
+    QVERIFY(!rig.link.isLinkBusy());
+}
+
+void TestDecoderWrite::failuresEndWithinTheirLimit_data()
+{
+    QTest::addColumn<int>("droppedAcks");
+    QTest::addColumn<bool>("silentBootloader");
+    QTest::addColumn<QByteArray>("identification");
+    QTest::addColumn<int>("unacknowledged");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<qint64>("limitMs");
+
+    using O = DecoderWrite::Outcome;
+    QTest::newRow("no 'b'") << 1 << false << QByteArray() << 0 << int(O::NoBootloaderStart)
+                            << DecoderWrite::kNoStartMessage << qint64(10100);
+    QTest::newRow("no prompt") << 0 << true << QByteArray() << 0 << int(O::NoPrompt)
+                               << DecoderWrite::kNoPromptMessage << qint64(10100);
+    QTest::newRow("other microprocessor")
+        << 0 << false << QByteArray("XmcS!") << 0 << int(O::WrongMicroprocessor)
+        << QStringLiteral("Microprocessor don't match !!!") << qint64(2000);
+    QTest::newRow("later identification byte wrong")
+        << 0 << false << QByteArray("NmXS!") << 0 << int(O::NotIdentified) << QString()
+        << qint64(2000);
+    QTest::newRow("five pages unanswered")
+        << 0 << false << QByteArray() << 5 << int(O::PagesFailed) << kCorrupted << qint64(8000);
+    QTest::newRow("third attempt resets the count")
+        << 0 << false << QByteArray() << 4 << int(O::Written) << QString() << qint64(8000);
+}
+
+void TestDecoderWrite::failuresEndWithinTheirLimit()
+{
+    QFETCH(int, droppedAcks);
+    QFETCH(bool, silentBootloader);
+    QFETCH(QByteArray, identification);
+    QFETCH(int, unacknowledged);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    QFETCH(qint64, limitMs);
+    FirmwareRig rig;
+    rig.emulator.faults().droppedAcks = droppedAcks;
+    rig.emulator.decoderFlash().faults().silent = silentBootloader;
+    rig.emulator.decoderFlash().faults().identification = identification;
+    rig.emulator.decoderFlash().faults().unacknowledgedPages = unacknowledged;
+
+    const qint64 begin = rig.clock.nowMs();
+    const DecoderWrite::Result result = rig.decoderWrite.run(plainJob(HexRecords::counting(300)));
+    const QStringList &log = rig.firmwareLog.lines;
+
+    QCOMPARE(int(result.outcome), outcome);
+    QCOMPARE(result.message, message);
+    QVERIFY2(rig.clock.nowMs() - begin <= limitMs + kResetBoundMs,
+             qPrintable(QString::number(rig.clock.nowMs() - begin)));
+    QCOMPARE(log.count(QStringLiteral("NACK")), unacknowledged);
+    QCOMPARE(log.contains(QStringLiteral("Write DONE !!!")),
+             outcome == int(DecoderWrite::Outcome::Written));
+    // Every attempt past the model check resets the CVs and lets the link go.
+    QCOMPARE(log.last(), QStringLiteral("Reset Done"));
+    QVERIFY(!rig.link.isLinkBusy());
+    if (outcome == int(DecoderWrite::Outcome::PagesFailed))
+        QVERIFY(rig.emulator.decoderFlash().isFinished());
+}
+
+void TestDecoderWrite::cancelEndsEveryWaitAtOnce_data()
+{
+    QTest::addColumn<int>("droppedAcks");
+    QTest::addColumn<bool>("silentBootloader");
+    QTest::addColumn<int>("pagesBeforeCancel");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("waiting for 'b'") << 1 << false << -1 << QString();
+    QTest::newRow("waiting for '>'") << 0 << true << -1 << QString();
+    QTest::newRow("during the pages") << 0 << false << 2 << kCorrupted;
+}
+
+void TestDecoderWrite::cancelEndsEveryWaitAtOnce()
+{
+    QFETCH(int, droppedAcks);
+    QFETCH(bool, silentBootloader);
+    QFETCH(int, pagesBeforeCancel);
+    QFETCH(QString, message);
+    FirmwareRig rig;
+    rig.emulator.faults().droppedAcks = droppedAcks;
+    rig.emulator.decoderFlash().faults().silent = silentBootloader;
+    const qint64 cancelAtMs = 1000;
+    qint64 cancelledAt = -1;
+    rig.clock.onPump = [&] {
+        const bool due = pagesBeforeCancel < 0
+                             ? rig.clock.nowMs() >= cancelAtMs
+                             : rig.emulator.decoderFlash().pages().size() >= pagesBeforeCancel;
+        if (due && cancelledAt < 0) {
+            cancelledAt = rig.clock.nowMs();
+            rig.link.setCancelRequested(true);
+        }
+    };
+
+    const DecoderWrite::Result result =
+        rig.decoderWrite.run(plainJob(HexRecords::counting(16 * 128)));
+    const qint64 stoppedAt = rig.emulator.commands().last().atMs; // the reset's first command
+
+    QCOMPARE(result.outcome, DecoderWrite::Outcome::Cancelled);
+    QCOMPARE(result.message, message);
+    QVERIFY(cancelledAt >= 0);
+    // Only the end frame and the page under way may follow the cancel.
+    QVERIFY2(stoppedAt - cancelledAt < kResetBoundMs, qPrintable(QString::number(stoppedAt)));
+    QVERIFY(rig.emulator.decoderFlash().pages().size() <= qMax(0, pagesBeforeCancel) + 1);
+    QCOMPARE(rig.firmwareLog.lines.last(), QStringLiteral("Reset Done"));
+    QVERIFY(!rig.link.isLinkBusy());
+}
+
+void TestDecoderWrite::progressCountsPages()
+{
+    FirmwareRig rig;
+    QSignalSpy progress(&rig.decoderWrite, &DecoderWrite::progress);
+    rig.decoderWrite.run(plainJob(HexRecords::counting(300)));
+
+    QList<QPair<int, int>> seen;
+    for (const QList<QVariant> &arguments : progress)
+        seen.append({arguments.at(0).toInt(), arguments.at(1).toInt()});
+    const QList<QPair<int, int>> expected{{0, 3}, {1, 3}, {2, 3}, {3, 3}};
+    QCOMPARE(seen, expected);
+}
+
+QTEST_GUILESS_MAIN(TestDecoderWrite)
+#include "tst_decoderwrite.moc"

@@ -1,0 +1,116 @@
+#include "FirmwarePage.h"
+#include "FirmwareRig.h"
+#include "PageLog.h"
+#include "RecordingPrompts.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QStringList kWriteControls{"BitBtn24", "BitBtn7", "BitBtn8", "BitBtn23",
+                                 "BitBtn28", "BitBtn1", "BitBtn2", "BitBtn3"};
+
+struct PageRig
+{
+    PageRig() { page.setProgrammerFirmware(FirmwareRig::programmerFirmware({}, "04.01"), false); }
+
+    QPushButton *button(const QString &name) { return page.findChild<QPushButton *>(name); }
+
+    // Which of the eight write controls are enabled, and whether Write Cancel is.
+    QPair<int, bool> enabledControls()
+    {
+        int enabled = 0;
+        for (const QString &name : kWriteControls)
+            enabled += button(name)->isEnabled() ? 1 : 0;
+        return {enabled, button(QStringLiteral("BitBtn6"))->isEnabled()};
+    }
+
+    void loadHex(const QByteArray &image)
+    {
+        const QString path = dir.filePath(QStringLiteral("image.hex"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(FirmwareRig::hexText(image).join(QLatin1Char('\n')).toLatin1());
+        file.close();
+        prompts.fileAnswers.push_back(path);
+        button(QStringLiteral("BitBtn1"))->click();
+    }
+
+    QTemporaryDir dir;
+    FirmwareRig rig;
+    RecordingPrompts prompts;
+    // The page takes the log into its layout and deletes it.
+    PageLog &log = *new PageLog(QStringLiteral("Firmware Log"));
+    FirmwarePage page{rig.link, rig.status, rig.power, prompts, log};
+};
+
+} // namespace
+
+class TestFirmwarePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writeDisablesTheControlsAndShowsProgress();
+    void writeCancelStaysUsable();
+};
+
+void TestFirmwarePage::writeDisablesTheControlsAndShowsProgress()
+{
+    PageRig f;
+    const QByteArray image = HexRecords::counting(5 * 128);
+    f.loadHex(image);
+    QCOMPARE(f.prompts.messages.value(0),
+             QStringLiteral("ATTENTION!!! General HEX file opened, no model specific file, use "
+                            "with matched device!"));
+    auto *progress = f.page.findChild<QProgressBar *>(QStringLiteral("writeProgress"));
+    QList<QPair<int, bool>> states;
+    QList<int> values;
+    f.rig.clock.onPump = [&] {
+        states.append(f.enabledControls());
+        if (values.isEmpty() || values.last() != progress->value())
+            values.append(progress->value());
+    };
+
+    f.button(QStringLiteral("BitBtn3"))->click();
+
+    QVERIFY(!states.isEmpty());
+    for (const QPair<int, bool> &state : std::as_const(states))
+        QCOMPARE(state, qMakePair(0, true));
+    QCOMPARE(f.enabledControls(), qMakePair(8, true));
+    QCOMPARE(values, (QList<int>{0, 1, 2, 3, 4, 5}));
+    QCOMPARE(progress->maximum(), 5);
+    QCOMPARE(progress->text(), QStringLiteral("Page 5 of 5"));
+    QCOMPARE(f.rig.emulator.decoderFlash().flash().left(image.size()), image);
+    QVERIFY(f.log.lines().contains(QStringLiteral("Write DONE !!!")));
+}
+
+void TestFirmwarePage::writeCancelStaysUsable()
+{
+    PageRig f;
+    f.loadHex(HexRecords::counting(40 * 128));
+    bool clicked = false;
+    f.rig.clock.onPump = [&] {
+        if (!clicked && f.rig.emulator.decoderFlash().pages().size() == 3) {
+            clicked = true;
+            QTest::mouseClick(f.button(QStringLiteral("BitBtn6")), Qt::LeftButton);
+        }
+    };
+
+    f.button(QStringLiteral("BitBtn3"))->click();
+
+    QVERIFY(clicked);
+    QCOMPARE(f.prompts.messages.last(),
+             QStringLiteral("Flash Write Corrupted, ReFlash again the microprocessor"));
+    QVERIFY(f.rig.emulator.decoderFlash().pages().size() <= 4);
+    QCOMPARE(f.enabledControls(), qMakePair(8, true));
+    QCOMPARE(f.log.lines().last(), QStringLiteral("Reset Done"));
+}
+
+QTEST_MAIN(TestFirmwarePage)
+#include "tst_firmwarepage.moc"
