@@ -1,6 +1,7 @@
 #include "SimProcess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -51,6 +53,22 @@ public:
     SilentPty &operator=(const SilentPty &) = delete;
 
     QString path() const { return m_path; }
+
+    // Whether the letter arrived within limitMs.
+    bool awaitLetter(char letter, int limitMs)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < limitMs) {
+            pollfd ready{m_master, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0)
+                continue;
+            char byte = 0;
+            if (::read(m_master, &byte, 1) == 1 && byte == letter)
+                return true;
+        }
+        return false;
+    }
 
 private:
     int m_master;
@@ -130,6 +148,8 @@ private slots:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<int>("waitMs");
         QTest::newRow("port that cannot open") << "missing port" << 1500;
+        // The request lands while detection waits for the version, before its box is up.
+        QTest::newRow("no Programmer answering, during detection") << "silent" << 0;
         QTest::newRow("no Programmer answering, box up") << "silent" << 2500;
         QTest::newRow("Programmer unplugged") << "unplugged" << 1500;
     }
@@ -163,6 +183,8 @@ private slots:
             QTest::qWait(2000);
             QVERIFY(sim.stop());
         }
+        if (waitMs == 0)
+            QVERIFY(silent.awaitLetter('V', 20000));
         QTest::qWait(waitMs);
         QCOMPARE(app.state(), QProcess::Running);
 
