@@ -141,6 +141,55 @@ private slots:
         QVERIFY(!text.contains(sim.portPath().toLatin1()));
     }
 
+    // A Programmer unplugged and plugged in again under the same stable name (a symbolic link
+    // standing for a by-id name) is found again and polled, without anyone touching the window.
+    void replugUnderTheSameNameResumesThePoll()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString program = copyProgram(folder);
+        QVERIFY(!program.isEmpty());
+        const QString stableName = folder.filePath(QStringLiteral("ttyProgrammer"));
+        const QString firstRecord = folder.filePath(QStringLiteral("first.txt"));
+        const QString secondRecord = folder.filePath(QStringLiteral("second.txt"));
+
+        SimProcess first(QStringLiteral(ZUB_SIM_PATH), {QStringLiteral("--record"), firstRecord});
+        const std::optional<QString> firstError = first.start();
+        QVERIFY2(!firstError, qPrintable(firstError.value_or(QString())));
+        QVERIFY(QFile::link(first.portPath(), stableName));
+
+        QProcess app;
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(program, {QStringLiteral("--port"), stableName});
+        QVERIFY(app.waitForStarted());
+        QTest::qWait(2000);
+        QVERIFY(first.stop());
+        QVERIFY(QFile::remove(stableName));
+        QTest::qWait(1500);
+
+        SimProcess second(QStringLiteral(ZUB_SIM_PATH), {QStringLiteral("--record"), secondRecord});
+        const std::optional<QString> secondError = second.start();
+        QVERIFY2(!secondError, qPrintable(secondError.value_or(QString())));
+        QVERIFY(QFile::link(second.portPath(), stableName));
+        // The port is looked for every second; detection and two polls follow.
+        QTest::qWait(4000);
+        QCOMPARE(app.state(), QProcess::Running);
+
+        ::kill(pid_t(app.processId()), SIGTERM);
+        QVERIFY(app.waitForFinished(15000));
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY(second.stop());
+
+        QVERIFY(!readRecord(firstRecord).isEmpty());
+        const QList<RecordedCommand> commands = readRecord(secondRecord);
+        QVERIFY(!commands.isEmpty());
+        QCOMPARE(commands.first().letter, QLatin1Char('V'));
+        qsizetype polls = 0;
+        for (const RecordedCommand &command : commands)
+            polls += command.letter == QLatin1Char('I') ? 1 : 0;
+        QVERIFY2(polls >= 2, "the status poll did not resume");
+    }
+
     // Whatever box is up (or would have been), SIGTERM ends the program within its close
     // sequence plus a margin for a busy machine, and the settings are written.
     void sigtermEndsTheProgramWhateverIsShown_data()
