@@ -4,21 +4,57 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPrompts, "zub.prompts", QtInfoMsg)
+
+} // namespace
+
+int DialogPrompts::run(QDialog &dialog)
+{
+    if (m_dismissing)
+        return QDialog::Rejected;
+    m_shown.append(&dialog);
+    const int result = dialog.exec();
+    m_shown.removeAll(&dialog);
+    return result;
+}
+
+void DialogPrompts::dismissAll()
+{
+    m_dismissing = true;
+    for (const QPointer<QDialog> &dialog : std::as_const(m_shown)) {
+        if (dialog)
+            dialog->reject();
+    }
+}
 
 void DialogPrompts::message(const QString &text, const QString &detail)
 {
+    if (m_dismissing) {
+        qCInfo(lcPrompts).noquote() << text << detail;
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                     QMessageBox::Ok, m_parent);
     if (!detail.isEmpty())
         box.setInformativeText(detail);
-    box.exec();
+    run(box);
 }
 
 bool DialogPrompts::askYesNo(const QString &text)
 {
-    return QMessageBox::question(m_parent, QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (m_dismissing)
+        qCInfo(lcPrompts).noquote() << text << "(answered No)";
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    run(box);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
 QString DialogPrompts::startDir(const QString &requested) const
@@ -33,11 +69,13 @@ QString DialogPrompts::startDir(const QString &requested) const
 
 QString DialogPrompts::openFileName(const QString &filter, const QString &dir)
 {
-    const QString chosen = QFileDialog::getOpenFileName(m_parent, {}, startDir(dir), filter);
-    if (!chosen.isEmpty()) {
-        m_lastOpenedFile = chosen;
-        m_initialDir = QFileInfo(chosen).absolutePath();
-    }
+    QFileDialog dialog(m_parent, {}, startDir(dir), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = dialog.selectedFiles().constFirst();
+    m_lastOpenedFile = chosen;
+    m_initialDir = QFileInfo(chosen).absolutePath();
     return chosen;
 }
 
@@ -47,7 +85,7 @@ QString DialogPrompts::saveFileName(const QString &filter, const QString &defaul
     QFileDialog dialog(m_parent, {}, startDir(dir), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }

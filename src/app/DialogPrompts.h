@@ -2,8 +2,11 @@
 
 #include "UserPrompts.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 // The real message boxes and file dialogs. The open-file dialog remembers the folder it starts
@@ -23,10 +26,19 @@ public:
     void setOpenDialogDir(const QString &dir) override { m_initialDir = dir; }
     QString lastOpenedFile() const override { return m_lastOpenedFile; }
 
+    // Closes every box and dialog shown now and answers any later one at once (logging its
+    // text), so a request to end the program is never held up by a question nobody sees.
+    void dismissAll();
+    bool isDismissing() const { return m_dismissing; }
+
 private:
     QString startDir(const QString &requested) const;
+    // Runs the dialog unless dismissing; false when it was not accepted.
+    int run(QDialog &dialog);
 
     QWidget *m_parent;
     QString m_initialDir;
     QString m_lastOpenedFile;
+    QList<QPointer<QDialog>> m_shown;
+    bool m_dismissing = false;
 };

@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AccessoryPage.h"
 #include "AppSettings.h"
+#include "CvFile.h"
 #include "CvPage.h"
 #include "DeviceStatus.h"
 #include "FirmwarePage.h"
@@ -13,6 +14,7 @@
 #include "LocomotivePage.h"
 #include "PageLog.h"
 #include "PortCatalog.h"
+#include "PortDiagnosis.h"
 #include "PortSelector.h"
 #include "PortSetupDialog.h"
 #include "ProgrammerLink.h"
@@ -60,7 +62,10 @@ MainWindow::MainWindow(const MainWindowServices &services, AppSettings &settings
 
     m_status = std::make_unique<DeviceStatus>();
     m_link = std::make_unique<ProgrammerLink>(services.port, services.clock);
-    connect(m_link.get(), &ProgrammerLink::portErrorLatched, this, &MainWindow::onPortErrorLatched);
+    connect(m_link.get(), &ProgrammerLink::portErrorLatched, this, &MainWindow::onPortLost);
+    m_reconnect = new QTimer(this);
+    m_reconnect->setInterval(kReconnectIntervalMs);
+    connect(m_reconnect, &QTimer::timeout, this, &MainWindow::tryReconnect);
     m_libraries = std::make_unique<GrcLibraries>();
     m_locoLog = new PageLog(tr("Decoder Log"), this);
     m_accessoryLog = new PageLog(tr("Accessory Log"), this);
@@ -152,14 +157,26 @@ void MainWindow::readSettings()
         [resetFile] { return AppSettings::readSpeedValues(resetFile); });
 }
 
+void MainWindow::reportStartUpProblems()
+{
+    UserPrompts &prompts = m_services.prompts;
+    if (const std::optional<SettingsProblem> &problem = m_settings.readProblem())
+        prompts.message(problem->message());
+    const CvFile::StartUpSource cvSource =
+        CvFile::startUpSource(m_settings.values().cvName, m_services.programDir);
+    if (const std::optional<QString> missing = cvSource.missingMessage())
+        prompts.message(*missing);
+}
+
 void MainWindow::connectProgrammer()
 {
+    // A request to end the program may have come while a start-up box was up.
+    if (m_shutDownDone)
+        return;
     ProgrammerLink &link = *m_link;
     link.openPort(m_portName);
     if (link.isPortFailed()) {
-        m_services.prompts.message(
-            QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"),
-            openFailureDetail());
+        showOpenFailure();
     } else {
         m_poll->start();
         link.readVersion(*m_firmwareLog);
@@ -170,18 +187,6 @@ void MainWindow::connectProgrammer()
         m_updateTimer->start();
     }
     loadSignalLibraries();
-}
-
-QString MainWindow::openFailureDetail() const
-{
-    const auto error = m_link->lastOpenError();
-    if (error && error->permissionDenied)
-        return tr("You may not use %1. On Linux, add yourself to the \"dialout\" group "
-                  "(sudo usermod -aG dialout $USER), then log out and in again.")
-            .arg(m_portName);
-    if (error)
-        return tr("%1: %2").arg(m_portName, error->text);
-    return {};
 }
 
 void MainWindow::autoUpdateCheck()
@@ -224,13 +229,7 @@ void MainWindow::portSetup()
         link.openPort(m_portName);
     link.setProgrammerConnected(false);
     if (link.isPortFailed()) {
-        // Only a missing permission is worth a word here; other failures show on the next
-        // exchange.
-        const auto error = link.lastOpenError();
-        if (error && error->permissionDenied)
-            m_services.prompts.message(
-                QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"),
-                openFailureDetail());
+        showOpenFailure();
         return;
     }
     link.readVersion(*m_firmwareLog);
@@ -250,13 +249,60 @@ void MainWindow::showAbout()
     about.exec();
 }
 
-void MainWindow::onPortErrorLatched(ProgrammerLink::PortFault fault)
+void MainWindow::showOpenFailure()
 {
-    // A failed read or write already shows as a missing answer; a failed discard does not.
-    if (fault != ProgrammerLink::PortFault::Discard)
+    const std::optional<SerialPort::OpenError> error = m_link->lastOpenError();
+    const QString advice = error ? PortDiagnosis().explain(m_portName, *error).text() : QString();
+    m_services.prompts.message(
+        QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"), advice);
+}
+
+void MainWindow::onPortLost()
+{
+    // Every later failure is the same loss: one line, no box. After the close sequence the
+    // port was let go on purpose.
+    if (m_portLost || m_shutDownDone)
         return;
-    m_services.clock.pump();
-    m_services.prompts.message(QStringLiteral("Com Error!!!"));
+    m_portLost = true;
+    ProgrammerLink &link = *m_link;
+    // Letting go of the device lets it come back under its own name.
+    link.closePort();
+    link.setProgrammerConnected(false);
+    // Buttons stay usable and their exchanges refuse at once; the firmware page keeps its hold.
+    if (m_shownPage != FirmwarePageIndex)
+        link.setReserved(false);
+    m_status->showProgrammerLost();
+    m_firmwareLog->addLine(QStringLiteral("Programmer port lost: %1").arg(m_portName));
+    m_reconnect->start();
+}
+
+bool MainWindow::isReconnecting() const
+{
+    return m_reconnect->isActive();
+}
+
+void MainWindow::tryReconnect()
+{
+    ProgrammerLink &link = *m_link;
+    const bool onFirmwarePage = m_shownPage == FirmwarePageIndex;
+    // An operation still ending, or the close sequence, has the link: next time.
+    if (m_shutDownDone || (!onFirmwarePage && link.isLinkBusy()))
+        return;
+    // A device file that is not there needs no open to tell.
+    const QFileInfo device(m_portName);
+    if (device.isAbsolute() && !device.exists())
+        return;
+    if (!link.openPort(m_portName))
+        return;
+    m_reconnect->stop();
+    m_portLost = false;
+    m_firmwareLog->addLine(QStringLiteral("Programmer port back: %1").arg(m_portName));
+    // The firmware page keeps the link; the poll comes back when it is left.
+    if (!onFirmwarePage)
+        m_poll->start();
+    link.readVersion(*m_firmwareLog);
+    if (link.isProgrammerConnected())
+        m_firmwareLog->addLine(QStringLiteral("Programmer Connected"));
 }
 
 void MainWindow::loadSignalLibraries()
@@ -309,6 +355,7 @@ void MainWindow::shutDown()
     LinkClock &clock = link.clock();
     // Nothing new may start while the last exchanges run.
     setEnabled(false);
+    m_reconnect->stop();
     link.setCancelRequested(true);
     if (link.isProgrammerConnected()) {
         m_power->powerOff();
@@ -327,7 +374,9 @@ void MainWindow::shutDown()
         initDir = QDir::toNativeSeparators(QFileInfo(lastFile).absolutePath());
     const QString port =
         m_services.portOverride.isEmpty() ? m_portName : m_settings.values().comPort;
-    m_settings.write(initDir, port, m_cvPage->cvFileName());
+    if (const std::optional<SettingsProblem> problem =
+            m_settings.write(initDir, port, m_cvPage->cvFileName()))
+        m_services.prompts.message(problem->message());
 
     if (!link.isPortFailed())
         link.closePort();

@@ -16,8 +16,8 @@ class LedSignePage;
 class LinkClock;
 class LocomotivePage;
 class PageLog;
-class QTimer;
 class QTabWidget;
+class QTimer;
 class SerialPort;
 class SpeedCurvePage;
 class StatusPoll;
@@ -48,14 +48,22 @@ class MainWindow : public QMainWindow
 
 public:
     static constexpr int kShutdownWaitMs = 2000;
+    // How often a lost port is looked for: often enough to feel immediate, cheap while away.
+    static constexpr int kReconnectIntervalMs = 1000;
 
     MainWindow(const MainWindowServices &services, AppSettings &settings,
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // What went wrong reading the settings or finding the remembered CV file, told once.
+    void reportStartUpProblems();
     // The start-up steps that talk to the port: open, detect, poll, load the signal libraries.
     void connectProgrammer();
     void setSignalPageVisible(bool visible);
+    // Re-opens a lost port once its device is back, detects the Programmer again and resumes
+    // the poll (the reconnect timer's handler).
+    void tryReconnect();
+    bool isReconnecting() const;
 
     ProgrammerLink &link() { return *m_link; }
     DeviceStatus &status() { return *m_status; }
@@ -75,12 +83,12 @@ private:
     void createPages();
     void readSettings();
     void onPageShown(int index);
-    void onPortErrorLatched(ProgrammerLink::PortFault fault);
     // Timer4 and "Com. Setup": offers the embedded firmware to the Programmer.
     void autoUpdateCheck();
     void portSetup();
     void showAbout();
-    QString openFailureDetail() const;
+    void onPortLost();
+    void showOpenFailure();
     void loadSignalLibraries();
     void shutDown();
 
@@ -92,6 +100,7 @@ private:
     // Equal versions end the automatic update check without a question.
     bool m_silentSameVersion = true;
     QTimer *m_updateTimer = nullptr;
+    bool m_portLost = false;
 
     std::unique_ptr<DeviceStatus> m_status;
     std::unique_ptr<ProgrammerLink> m_link;
@@ -112,4 +121,5 @@ private:
     FirmwarePage *m_firmwarePage = nullptr;
     KeyboardControl *m_keyboard = nullptr;
     QAction *m_showSignalPage = nullptr;
+    QTimer *m_reconnect = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QDir>
 #include <QTimer>
 
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("zub-programmer"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zub Programmer"));
     QApplication::setApplicationVersion(QStringLiteral("04.01"));
+    // Caught from the start: a request that comes during start-up is served once the loop runs.
+    TerminationSignals termination;
 
     QCommandLineParser options;
     options.setApplicationDescription(
@@ -48,12 +51,23 @@ int main(int argc, char *argv[])
     if (options.isSet(showSignalPage))
         window.setSignalPageVisible(true);
 
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window,
-                     &QWidget::close);
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, [&] {
+        // A box waiting for an answer would keep the process alive after its window is gone.
+        prompts.dismissAll();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+        window.close();
+        // Ends the loops of boxes that were open when the request came, and the main one.
+        QCoreApplication::exit(0);
+    });
 
     window.show();
     // Detection talks to the port and may show boxes: let the window appear first.
-    QTimer::singleShot(0, &window, &MainWindow::connectProgrammer);
+    QTimer::singleShot(0, &window, [&window] {
+        window.reportStartUpProblems();
+        window.connectProgrammer();
+    });
     return QApplication::exec();
 }

@@ -25,6 +25,10 @@ bool DeviceStatus::applyStatusReply(const QByteArray &reply)
     if (reply.size() != ProgrammerCommands::kStatusReplyLength)
         return false;
 
+    if (programmerLost) {
+        programmerLost = false;
+        lineText = lineIndicator ? QStringLiteral("ON") : QStringLiteral("OFF");
+    }
     const QByteArray voltage = reply.mid(1, 2) + '.' + reply.mid(3, 2);
     if (const auto volts = parseDecimal(voltage)) {
         voltageState = *volts >= 12.0 ? 2 : 1;
@@ -55,4 +59,17 @@ bool DeviceStatus::applyStatusReply(const QByteArray &reply)
     }
     emit changed();
     return true;
+}
+
+void DeviceStatus::showProgrammerLost()
+{
+    programmerLost = true;
+    lineIndicator = false;
+    lineText = kNoProgrammerText;
+    voltageState = 0;
+    voltageText.clear();
+    currentText.clear();
+    protectionText.clear();
+    highLoad = false;
+    emit changed();
 }

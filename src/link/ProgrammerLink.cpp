@@ -69,7 +69,9 @@ void ProgrammerLink::closePort()
 
 void ProgrammerLink::latchPortError(PortFault fault)
 {
-    qCWarning(lcLink) << "port error:" << fault;
+    // A port that failed keeps failing; one line tells it.
+    if (!m_portFailed)
+        qCWarning(lcLink) << "port error:" << fault;
     m_portFailed = true;
     setReserved(true);
     emit portErrorLatched(fault);
@@ -222,6 +224,9 @@ void ProgrammerLink::pauseMs(int ms)
 bool ProgrammerLink::exchange(const ProgrammerCommand &command, const QByteArray &operands)
 {
     m_cancelRequested = false;
+    // Nothing can answer on a failed port: waiting out the time-out would only stall the window.
+    if (m_portFailed)
+        return false;
     if (command.purgeFirst)
         purge(true, true);
     write(QByteArray(1, command.letter));

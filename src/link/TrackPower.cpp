@@ -16,9 +16,12 @@ void TrackPower::powerOn()
     m_link.clock().pump();
     m_link.clock().sleep(50);
 
-    m_status.lineText = QStringLiteral("ON");
-    m_status.lineIndicator = true;
-    m_status.notifyChanged();
+    // With the port gone the line panel keeps saying so: nothing reaches the track.
+    if (!m_status.programmerLost) {
+        m_status.lineText = QStringLiteral("ON");
+        m_status.lineIndicator = true;
+        m_status.notifyChanged();
+    }
 
     emit outputsReset();
 
@@ -53,9 +56,12 @@ void TrackPower::powerOff()
     m_link.clock().sleep(100);
     m_link.setCancelRequested(false);
 
-    m_status.lineText = QStringLiteral("OFF");
-    m_status.lineIndicator = false;
-    m_status.notifyChanged();
+    // With the port gone the line panel keeps saying so: nothing reaches the track.
+    if (!m_status.programmerLost) {
+        m_status.lineText = QStringLiteral("OFF");
+        m_status.lineIndicator = false;
+        m_status.notifyChanged();
+    }
 
     exchangeOff(ProgrammerCommands::kPowerOff, "POWER OFF");
     exchangeOff(ProgrammerCommands::kReset, "RESET uC");

@@ -54,7 +54,7 @@ Style style(const DeviceStatus &status, int panel)
     case CurrentPanel:
         return {kYellow, kNavy};
     case ProtectionPanel:
-        return {status.highLoad ? kRed : kGreen, kYellow};
+        return {status.highLoad || status.programmerLost ? kRed : kGreen, kYellow};
     }
     return {};
 }

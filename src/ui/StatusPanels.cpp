@@ -23,12 +23,16 @@ int StatusPanels::scaledWidth(int panel) const
     if (!StatusPanelLook::isValuePanel(panel))
         width = qMax(width,
                      fontMetrics().horizontalAdvance(StatusPanelLook::text(m_status, panel)) + 10);
-    if (panel == StatusPanelLook::ProtectionPanel) {
+    // Room for the longest text up front, so the panels do not jump when it shows.
+    QString longest;
+    if (panel == StatusPanelLook::ProtectionPanel)
+        longest = QStringLiteral("NO Hardware Detect");
+    else if (panel == StatusPanelLook::LinePanel)
+        longest = DeviceStatus::kNoProgrammerText;
+    if (!longest.isEmpty()) {
         QFont bold = font();
         bold.setBold(true);
-        const int longest =
-            QFontMetrics(bold).horizontalAdvance(QStringLiteral("NO Hardware Detect")) + 8;
-        width = qMax(width, longest);
+        width = qMax(width, QFontMetrics(bold).horizontalAdvance(longest) + 8);
     }
     return width;
 }

@@ -3,8 +3,10 @@
 #include "CvPage.h"
 #include "DeviceStatus.h"
 #include "IniFile.h"
+#include "LocomotivePage.h"
 #include "MainWindow.h"
 #include "PageLog.h"
+#include "PortDiagnosis.h"
 #include "ProgrammerEmulator.h"
 #include "ProgrammerLink.h"
 #include "RecordingPrompts.h"
@@ -116,20 +118,98 @@ private slots:
         QCOMPARE(window.status().voltageState, 2);
     }
 
-    void missingPortIsReportedOnceWithoutPolling()
+    // The advice under the box fits the error: the group hint only where permission is the
+    // cause, whatever flag the serial layer set.
+    void portThatCannotOpenIsReportedOnceWithoutPolling_data()
     {
+        QTest::addColumn<QString>("portName");
+        QTest::addColumn<QString>("errorText");
+        QTest::addColumn<bool>("permissionFlag");
+        QTest::addColumn<QString>("advicePart");
+        QTest::newRow("missing device") << "/dev/ttyUSB97"
+                                        << "No such file or directory" << false << "/dev/ttyUSB97";
+        QTest::newRow("name too long, flagged as permission")
+            << QStringLiteral("/dev/") + QString(300, u'x') << "File name too long" << true
+            << "too long";
+        QTest::newRow("missing device, flagged as permission")
+            << "/dev/ttyUSB98"
+            << "Permission denied" << true << "/dev/ttyUSB98";
+    }
+
+    void portThatCannotOpenIsReportedOnceWithoutPolling()
+    {
+        QFETCH(QString, portName);
+        QFETCH(QString, errorText);
+        QFETCH(bool, permissionFlag);
+        QFETCH(QString, advicePart);
         Bench bench;
         ScriptedPort port(bench.clock);
-        port.openError = SerialPort::OpenError{QStringLiteral("Permission denied"), true};
+        const SerialPort::OpenError error{errorText, permissionFlag};
+        port.openError = error;
         bench.customPort = &port;
-        MainWindow &window = bench.open(QStringLiteral("/dev/ttyUSB7"));
+        MainWindow &window = bench.open(portName);
         window.connectProgrammer();
         QCOMPARE(bench.prompts.messages,
                  QStringList{"Wrong Programmer ComPort selection!!!, try other port"});
-        QVERIFY(bench.prompts.details.constFirst().contains(QStringLiteral("dialout")));
+        const QString advice = bench.prompts.details.constFirst();
+        QCOMPARE(advice, PortDiagnosis().explain(portName, error).text());
+        QVERIFY2(advice.contains(advicePart), qPrintable(advice));
+        QVERIFY2(!advice.contains(QStringLiteral("dialout")), qPrintable(advice));
         QVERIFY(window.link().isPortFailed());
         QVERIFY(!window.poll().isActive());
         QVERIFY(port.writes().isEmpty());
+    }
+
+    // Settings that could not be read and a remembered CV file that is missing are each told
+    // once at start-up; settings that could not be saved are told once at close.
+    void settingsAndCvFileProblemsAreTold_data()
+    {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("startUpMessages");
+        QTest::addColumn<int>("closeMessages");
+        QTest::newRow("none") << "none" << 0 << 0;
+        QTest::newRow("oversized settings file") << "oversized" << 1 << 1;
+        QTest::newRow("read-only settings file") << "read-only" << 0 << 1;
+        QTest::newRow("CV file on a stick not plugged in") << "missing CV file" << 1 << 0;
+    }
+
+    void settingsAndCvFileProblemsAreTold()
+    {
+        QFETCH(QString, problem);
+        QFETCH(int, startUpMessages);
+        QFETCH(int, closeMessages);
+        Bench bench;
+        QByteArray ini("[setup]\r\nComPort=COM7\r\n");
+        const QString missingCvFile = QDir(bench.folder.path()).filePath("stick/loco.ccv");
+        if (problem == QLatin1String("missing CV file"))
+            ini += "[CV]\r\nName=" + missingCvFile.toLocal8Bit() + "\r\n";
+        if (problem == QLatin1String("oversized"))
+            ini += QByteArray(2 * 1024 * 1024, ';');
+        QFile file(bench.settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(ini), ini.size());
+        file.close();
+        if (problem == QLatin1String("read-only"))
+            QVERIFY(file.setPermissions(QFile::ReadOwner));
+
+        MainWindow &window = bench.open();
+        window.reportStartUpProblems();
+        window.connectProgrammer();
+        QCOMPARE(bench.prompts.messages.size(), startUpMessages);
+        if (problem == QLatin1String("oversized"))
+            QCOMPARE(bench.prompts.messages.constFirst(), bench.settings->readProblem()->message());
+        if (problem == QLatin1String("missing CV file"))
+            QVERIFY2(bench.prompts.messages.constFirst().contains(
+                         QDir::toNativeSeparators(missingCvFile)),
+                     qPrintable(bench.prompts.messages.constFirst()));
+
+        bench.prompts.messages.clear();
+        window.close();
+        QCOMPARE(bench.prompts.messages.size(), closeMessages);
+        if (closeMessages > 0)
+            QVERIFY2(bench.prompts.messages.constFirst().contains(
+                         QDir::toNativeSeparators(bench.settingsPath())),
+                     qPrintable(bench.prompts.messages.constFirst()));
     }
 
     void silentProgrammerIsReportedAndStillPolled()
@@ -144,31 +224,127 @@ private slots:
         QVERIFY(window.poll().isActive());
     }
 
-    void portErrorsTheUserIsTold_data()
+    // An unplugged or failing port shows in the status bar and the firmware log, once, and no
+    // box appears: not when it happens, not at later exchanges, not at close.
+    void lostPortIsAStateNotABox_data()
     {
-        QTest::addColumn<bool>("failClear");
-        QTest::addColumn<QStringList>("messages");
-        QTest::newRow("failed discard") << true << QStringList{"Com Error!!!"};
-        QTest::newRow("failed write") << false << QStringList();
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("unplugged") << "unplugged";
+        QTest::newRow("failed discard") << "discard";
+        QTest::newRow("failed write") << "write";
+        QTest::newRow("failed read") << "read";
     }
 
-    void portErrorsTheUserIsTold()
+    void lostPortIsAStateNotABox()
     {
-        QFETCH(bool, failClear);
-        QFETCH(QStringList, messages);
+        QFETCH(QString, fault);
         Bench bench;
-        ScriptedPort port(bench.clock);
-        bench.customPort = &port;
-        MainWindow &window = bench.open(QStringLiteral("/dev/ttyUSB0"));
+        ScriptedPort scripted(bench.clock);
+        const bool unplugged = fault == QLatin1String("unplugged");
+        if (!unplugged)
+            bench.customPort = &scripted;
+        const QString portName = unplugged ? QStringLiteral("SIM") : QStringLiteral("/dev/ttyUSB0");
+        MainWindow &window = bench.open(portName);
         window.connectProgrammer();
+        QVERIFY(window.status().applyStatusReply("x1450x025xx0"));
+        QCOMPARE(window.status().voltageText, QStringLiteral("14.50"));
         bench.prompts.messages.clear();
-        port.failClear = failClear;
-        port.failWrites = !failClear;
 
+        bench.emulator.faults().disappeared = unplugged;
+        scripted.failClear = fault == QLatin1String("discard");
+        scripted.failWrites = fault == QLatin1String("write");
+        scripted.failReads = fault == QLatin1String("read");
+        window.poll().pollOnce();
         window.poll().pollOnce();
 
         QVERIFY(window.link().isPortFailed());
-        QCOMPARE(bench.prompts.messages, messages);
+        QVERIFY(!window.poll().isActive());
+        QVERIFY(bench.prompts.messages.isEmpty());
+        const DeviceStatus &status = window.status();
+        QCOMPARE(status.lineText, QStringLiteral("No Programmer"));
+        QVERIFY(!status.lineIndicator);
+        QVERIFY(status.voltageText.isEmpty());
+        QVERIFY(status.currentText.isEmpty());
+        QVERIFY(status.protectionText.isEmpty());
+        QCOMPARE(window.firmwareLog().lines().filter(QStringLiteral("port lost")),
+                 QStringList{QStringLiteral("Programmer port lost: ") + portName});
+        QVERIFY(unplugged ? !bench.simulated.isOpen() : !scripted.isOpen());
+
+        // An operation started now fails at once with its own log line, without a box.
+        auto *powerOn =
+            window.locomotivePage().findChild<QPushButton *>(QStringLiteral("powerOnButton"));
+        QVERIFY(powerOn);
+        QVERIFY(powerOn->isEnabled());
+        const qint64 before = bench.clock.nowMs();
+        powerOn->click();
+        QVERIFY(bench.clock.nowMs() - before <= 60);
+        QVERIFY(!status.trackPowerOn);
+        QCOMPARE(status.lineText, QStringLiteral("No Programmer"));
+
+        window.close();
+        QVERIFY(bench.prompts.messages.isEmpty());
+        QCOMPARE(iniValue(bench.settingsPath(), "setup", "ComPort"), QStringLiteral("COM1"));
+    }
+
+    // A port that comes back under its name is opened again, the Programmer detected and
+    // polled without the user doing anything; going and coming are each logged once.
+    void portThatComesBackIsResumed()
+    {
+        Bench bench;
+        MainWindow &window = bench.open();
+        window.connectProgrammer();
+        QVERIFY(!window.isReconnecting());
+        bench.emulator.faults().disappeared = true;
+        window.poll().pollOnce();
+        QVERIFY(window.isReconnecting());
+
+        window.tryReconnect();
+        window.tryReconnect();
+        QVERIFY(window.link().isPortFailed());
+        QVERIFY(window.isReconnecting());
+        QCOMPARE(window.status().lineText, QStringLiteral("No Programmer"));
+
+        bench.emulator.faults().disappeared = false;
+        window.tryReconnect();
+        QVERIFY(!window.isReconnecting());
+        QVERIFY(!window.link().isPortFailed());
+        QVERIFY(window.link().isProgrammerConnected());
+        QVERIFY(window.poll().isActive());
+        window.poll().pollOnce();
+        QCOMPARE(window.status().lineText, QStringLiteral("OFF"));
+        QCOMPARE(window.status().voltageText, QStringLiteral("14.50"));
+        QCOMPARE(window.firmwareLog().lines().filter(QStringLiteral("Programmer port")),
+                 QStringList({"Programmer port lost: SIM", "Programmer port back: SIM"}));
+        QVERIFY(bench.prompts.messages.isEmpty());
+    }
+
+    // The device file is looked at before any open: a by-id name that is gone costs no open.
+    void absentDeviceIsNotOpened()
+    {
+        Bench bench;
+        ScriptedPort port(bench.clock);
+        bench.customPort = &port;
+        const QString device = QDir(bench.folder.path()).filePath("ttyUSB0");
+        QFile plugged(device);
+        QVERIFY(plugged.open(QIODevice::WriteOnly));
+        plugged.close();
+        MainWindow &window = bench.open(device);
+        window.connectProgrammer();
+        port.failReads = true;
+        window.poll().pollOnce();
+        QVERIFY(!port.isOpen());
+        QVERIFY(QFile::remove(device));
+        port.failReads = false;
+
+        window.tryReconnect();
+        QVERIFY(!port.isOpen());
+        QVERIFY(window.isReconnecting());
+
+        QVERIFY(plugged.open(QIODevice::WriteOnly));
+        plugged.close();
+        window.tryReconnect();
+        QVERIFY(port.isOpen());
+        QVERIFY(!window.isReconnecting());
     }
 
     void firmwarePageTakesTheLinkAndLocomotivePageGivesItBack()

@@ -170,28 +170,29 @@ private slots:
         QVERIFY(f.prompts.messages.isEmpty());
 
         // The port works again, but the latch keeps every write and read away from it: a stale
-        // 't' that a healthy link would take at once stays unread and the wait times out.
+        // 't' that a healthy link would take at once stays unread, and the exchange refuses at
+        // once instead of waiting out a reply that cannot come.
         f.port.failWrites = false;
         f.port.failReads = false;
         f.port.clearWrites();
         f.port.reply("t");
         const qint64 start = f.clock.nowMs();
         QVERIFY(!f.link.exchange(kAccessory, kOperands));
-        QCOMPARE(f.link.replyTicks(), 21);
-        QCOMPARE(f.clock.nowMs() - start, qint64(2100));
+        QCOMPARE(f.clock.nowMs() - start, qint64(0));
         QVERIFY(f.port.writes().isEmpty());
         QCOMPARE(latched.count(), 1);
     }
 
-    void missingPortTimesOutQuietly()
+    void missingPortRefusesQuietly()
     {
         LinkFixture f;
         f.port.openError = SerialPort::OpenError{QStringLiteral("no such port")};
         QVERIFY(!f.link.openPort(QStringLiteral("COM9")));
         QVERIFY(f.link.isPortFailed());
 
+        const qint64 start = f.clock.nowMs();
         QVERIFY(!f.link.exchange(kPowerOn));
-        QCOMPARE(f.link.replyTicks(), 3);
+        QCOMPARE(f.clock.nowMs() - start, qint64(0));
         QVERIFY(f.port.writes().isEmpty());
         QVERIFY(f.prompts.messages.isEmpty());
 

@@ -92,6 +92,42 @@ private slots:
         QCOMPARE(status.protectionText, protection);
         QCOMPARE(status.highLoad, highLoad);
     }
+
+    // A lost port clears what the Programmer last said; its next reply brings the line back
+    // as the power operations left it.
+    void lostProgrammerUntilTheNextReply_data()
+    {
+        QTest::addColumn<bool>("lineOn");
+        QTest::addColumn<QString>("lineAfterReply");
+        QTest::newRow("line was off") << false << "OFF";
+        QTest::newRow("line was on") << true << "OFF";
+    }
+
+    void lostProgrammerUntilTheNextReply()
+    {
+        QFETCH(bool, lineOn);
+        QFETCH(QString, lineAfterReply);
+        DeviceStatus status;
+        status.lineIndicator = lineOn;
+        QVERIFY(status.applyStatusReply(statusReply("1450", "025", '1')));
+        QSignalSpy changed(&status, &DeviceStatus::changed);
+
+        status.showProgrammerLost();
+
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(status.programmerLost);
+        QCOMPARE(status.lineText, QStringLiteral("No Programmer"));
+        QVERIFY(!status.lineIndicator);
+        QCOMPARE(status.voltageState, 0);
+        QVERIFY(!status.highLoad);
+        for (const QString &text : {status.voltageText, status.currentText, status.protectionText})
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+
+        QVERIFY(status.applyStatusReply(statusReply("1450", "025", '0')));
+        QVERIFY(!status.programmerLost);
+        QCOMPARE(status.lineText, lineAfterReply);
+        QCOMPARE(status.voltageText, QStringLiteral("14.50"));
+    }
 };
 
 QTEST_GUILESS_MAIN(DeviceStatusTest)

@@ -24,17 +24,23 @@ private slots:
         QTest::addColumn<bool>("lineOn");
         QTest::addColumn<int>("voltageState");
         QTest::addColumn<bool>("highLoad");
+        QTest::addColumn<bool>("lost");
         QTest::addColumn<QColor>("lineColour");
         QTest::addColumn<QColor>("voltageColour");
         QTest::addColumn<QColor>("voltageText");
         QTest::addColumn<QColor>("protectionColour");
 
-        QTest::newRow("start-up") << false << 0 << false << kRed << kYellow << kNavy << kGreen;
+        QTest::newRow("start-up") << false << 0 << false << false << kRed << kYellow << kNavy
+                                  << kGreen;
         QTest::newRow("line on, enough voltage")
-            << true << 2 << false << kGreen << kGreen << kYellow << kGreen;
+            << true << 2 << false << false << kGreen << kGreen << kYellow << kGreen;
         QTest::newRow("low or unreadable voltage")
-            << true << 1 << false << kGreen << kRed << kYellow << kGreen;
-        QTest::newRow("high load") << true << 2 << true << kGreen << kGreen << kYellow << kRed;
+            << true << 1 << false << false << kGreen << kRed << kYellow << kGreen;
+        QTest::newRow("high load")
+            << true << 2 << true << false << kGreen << kGreen << kYellow << kRed;
+        // A lost port must not leave a green "all is well" panel.
+        QTest::newRow("port lost")
+            << false << 0 << false << true << kRed << kYellow << kNavy << kRed;
     }
 
     void valuePanelsAreColouredFromTheState()
@@ -42,6 +48,7 @@ private slots:
         QFETCH(bool, lineOn);
         QFETCH(int, voltageState);
         QFETCH(bool, highLoad);
+        QFETCH(bool, lost);
         QFETCH(QColor, lineColour);
         QFETCH(QColor, voltageColour);
         QFETCH(QColor, voltageText);
@@ -51,6 +58,7 @@ private slots:
         status.lineIndicator = lineOn;
         status.voltageState = voltageState;
         status.highLoad = highLoad;
+        status.programmerLost = lost;
 
         QCOMPARE(style(status, LinePanel).background, lineColour);
         QCOMPARE(style(status, LinePanel).text, kYellow);
