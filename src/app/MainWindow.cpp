@@ -3,6 +3,7 @@
 #include "AccessoryPage.h"
 #include "AppSettings.h"
 #include "CvPage.h"
+#include "CvTableSink.h"
 #include "DeviceStatus.h"
 #include "FirmwarePage.h"
 #include "GrcLibraries.h"
@@ -88,6 +89,7 @@ void MainWindow::createPages()
     m_cvPage = new CvPage(*m_link, *m_status, *m_power, *m_poll, prompts, *m_cvLog, addresses);
     m_curvePage = new SpeedCurvePage(m_cvPage->table(), prompts);
     m_signalPage = new LedSignePage(*m_libraries, prompts);
+    m_signalPage->setCvTableWriter(new CvTableSink(m_cvPage->table()));
     m_firmwarePage = new FirmwarePage(*m_firmwareLog);
 
     m_pages->addTab(m_locoPage, tr("Multi-function Decoder"));
