@@ -1,5 +1,7 @@
+#include "ByteMutator.h"
 #include "CvTable.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -160,6 +162,54 @@ private slots:
         QCOMPARE(table.rowOfCv(8), std::optional<int>(1));
         QVERIFY(!table.hasCv(2));
         QVERIFY(table.duplicateCvs().isEmpty());
+    }
+
+    // Mutated captions: the index always leads to the first row whose caption is the plain
+    // decimal text of the CV, judged here by a pattern rather than by the table's own parser.
+    void indexSurvivesSeededMutations()
+    {
+        const QRegularExpression plainCv(QStringLiteral("\\A[1-9][0-9]{0,4}\\z"));
+        ByteMutator mutator(20261212, QByteArrayLiteral("0159+- \xe4"));
+        const QList<QByteArray> seeds{"1", "29", "65535", "65536", "100", "7"};
+        int indexed = 0;
+        int refused = 0;
+        for (int round = 0; round < 500; ++round) {
+            QStringList captions;
+            for (int row = 0; row < 40; ++row)
+                captions << QString::fromLatin1(
+                    mutator.mutate(seeds.at(mutator.below(seeds.size()))));
+            CvTable table;
+            table.replaceRows(rowsCaptioned(captions));
+
+            QHash<int, int> firstRow;
+            QList<int> duplicates;
+            for (int row = 0; row < captions.size(); ++row) {
+                const QString &caption = captions.at(row);
+                if (!plainCv.match(caption).hasMatch() || caption.toInt() > CvTable::kLastCv) {
+                    QVERIFY2(!CvTable::cvOfCaption(caption), qPrintable(caption));
+                    ++refused;
+                    continue;
+                }
+                const int cv = caption.toInt();
+                QCOMPARE(CvTable::cvOfCaption(caption), std::optional<int>(cv));
+                ++indexed;
+                if (firstRow.contains(cv))
+                    duplicates << cv;
+                else
+                    firstRow.insert(cv, row);
+            }
+            for (auto it = firstRow.cbegin(); it != firstRow.cend(); ++it)
+                QCOMPARE(table.rowOfCv(it.key()), std::optional<int>(it.value()));
+            std::sort(duplicates.begin(), duplicates.end());
+            duplicates.erase(std::unique(duplicates.begin(), duplicates.end()), duplicates.end());
+            QCOMPARE(table.duplicateCvs(), duplicates);
+            for (const int cv : {0, 1, 7, 29, 100, 65535, 65536}) {
+                if (!firstRow.contains(cv))
+                    QVERIFY(!table.hasCv(cv));
+            }
+        }
+        QVERIFY(indexed > 0);
+        QVERIFY(refused > 0);
     }
 };
 
