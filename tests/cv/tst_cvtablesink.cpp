@@ -47,7 +47,6 @@ private slots:
     {
         CvTable table;
         auto *sink = new CvTableSink(table);
-        QSignalSpy destroyed(sink, &QObject::destroyed);
         table.setValue(140, QStringLiteral("99"));
         table.setChecked(140, true);
         const int pastTheSpan = 129 + AspectCvs::kAspectCvSpan;
@@ -68,7 +67,16 @@ private slots:
         QCOMPARE(table.value(140), QStringLiteral("0"));
         QVERIFY(!table.isChecked(140));
         QCOMPARE(table.value(pastTheSpan), QStringLiteral("55"));
-        QVERIFY(destroyed.isEmpty());
+    }
+
+    // The signal page keeps a plain pointer: the sink must go with the table it writes to.
+    void sinkGoesWithItsTable()
+    {
+        auto *table = new CvTable;
+        auto *sink = new CvTableSink(*table);
+        QSignalSpy destroyed(sink, &QObject::destroyed);
+        delete table;
+        QCOMPARE(destroyed.size(), 1);
     }
 };
 
