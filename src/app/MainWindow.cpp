@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "CvFile.h"
 #include "CvPage.h"
+#include "CvTableSink.h"
 #include "DeviceStatus.h"
 #include "FirmwarePage.h"
 #include "GrcLibraries.h"
@@ -104,6 +105,7 @@ void MainWindow::createPages()
     m_cvPage = new CvPage(*m_link, *m_status, *m_power, *m_poll, prompts, *m_cvLog, addresses);
     m_curvePage = new SpeedCurvePage(m_cvPage->table(), prompts);
     m_signalPage = new LedSignePage(*m_libraries, prompts);
+    m_signalPage->setCvTableWriter(new CvTableSink(m_cvPage->table()));
     m_firmwarePage = new FirmwarePage(*m_link, *m_status, *m_power, prompts, *m_firmwareLog);
     connect(m_firmwarePage, &FirmwarePage::comSetupRequested, this, &MainWindow::portSetup);
     connect(m_firmwarePage, &FirmwarePage::aboutRequested, this, &MainWindow::showAbout);

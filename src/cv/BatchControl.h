@@ -3,6 +3,7 @@
 #include <QObject>
 
 class CvTable;
+class LineLog;
 
 // Shared by the range and burst operations: whether one runs, the user's request to stop it
 // between CVs, and its progress.
@@ -18,6 +19,8 @@ public:
 
     // Checked rows from firstCv to lastCv that the table holds: the CVs a run works on.
     static int checkedCount(const CvTable &table, int firstCv, int lastCv);
+    // Checked rows whose "CV Number" names no CV are never sent; the log says which.
+    static void logCheckedRowsWithoutCv(const CvTable &table, LineLog &log);
 
     void begin(int total);
     // For runs that learn their CVs only after some preparation.

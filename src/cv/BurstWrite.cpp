@@ -136,10 +136,11 @@ void BurstWrite::writeRecords()
     const std::optional<CvRange> range = readRangeBounds(m_fields, m_prompts);
     if (!range)
         return;
+    BatchControl::logCheckedRowsWithoutCv(m_table, m_cvLog);
     m_batch.setTotal(BatchControl::checkedCount(m_table, range->startCv, range->stopCv));
-    int cv = range->startCv;
+    int cv = range->firstTableCv();
     int failures = 0;
-    while (cv <= range->stopCv && failures < kFailuresToGiveUp && !stopping()) {
+    while (cv <= range->lastTableCv() && failures < kFailuresToGiveUp && !stopping()) {
         if (!m_table.hasCv(cv) || !m_table.isChecked(cv)) {
             ++cv;
             continue;

@@ -268,11 +268,12 @@ void CvPage::showRowIfAny(std::optional<int> cv)
 
 void CvPage::showRow(int cv)
 {
-    if (!m_table.hasCv(cv))
+    const std::optional<int> row = m_table.rowOfCv(cv);
+    if (!row)
         return;
     // Rows picked by the program must not move the user's range.
     m_selectingByProgram = true;
-    const QModelIndex index = m_table.index(cv - 1, CvTable::CvNumberColumn);
+    const QModelIndex index = m_table.index(*row, CvTable::CvNumberColumn);
     m_view->scrollTo(index);
     m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                          QItemSelectionModel::Rows);
@@ -288,16 +289,19 @@ void CvPage::onSelectionChanged(const QItemSelection &selected, const QItemSelec
         m_rangeSelection.rowDeselected();
     if (selected.isEmpty())
         return;
-    int selectedCount = 0;
-    int firstSelectedRow = m_table.cvCount();
+    std::optional<int> lowestCv;
+    std::optional<int> highestCv;
     for (const QItemSelectionRange &range : m_view->selectionModel()->selection()) {
-        selectedCount += range.height();
-        firstSelectedRow = std::min(firstSelectedRow, range.top());
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const std::optional<int> cv = CvTable::cvOfCaption(m_table.rows().at(row).caption);
+            if (!cv)
+                continue;
+            lowestCv = std::min(lowestCv.value_or(*cv), *cv);
+            highestCv = std::max(highestCv.value_or(*cv), *cv);
+        }
     }
-    for (const QItemSelectionRange &range : selected) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            m_rangeSelection.rowSelected(selectedCount, firstSelectedRow);
-    }
+    if (lowestCv)
+        m_rangeSelection.rowsSelected(*lowestCv, *highestCv);
 }
 
 void CvPage::onTableClicked()
@@ -308,7 +312,7 @@ void CvPage::onTableClicked()
     int firstRow = rows.constFirst().row();
     for (const QModelIndex &index : rows)
         firstRow = std::min(firstRow, index.row());
-    m_tableActions.rowClicked(firstRow + 1);
+    m_tableActions.rowClicked(firstRow);
 }
 
 void CvPage::showTableMenu(const QPoint &position)

@@ -70,10 +70,11 @@ void CvRangeOperations::run(Direction direction)
     }
 
     const int attemptLimit = direction == Direction::Read ? kReadAttempts : kWriteAttempts;
+    BatchControl::logCheckedRowsWithoutCv(m_table, m_cvLog);
     m_batch.begin(BatchControl::checkedCount(m_table, range->startCv, range->stopCv));
     int retryCount = 0;
-    int cv = range->startCv;
-    while (cv <= range->stopCv && !m_batch.stopRequested()) {
+    int cv = range->firstTableCv();
+    while (cv <= range->lastTableCv() && !m_batch.stopRequested()) {
         if (!m_table.hasCv(cv) || !m_table.isChecked(cv)) {
             ++cv;
             continue;

@@ -22,7 +22,10 @@ QString shortened(const QString &text, qsizetype length)
 
 } // namespace
 
-CvTable::CvTable(QObject *parent) : QAbstractTableModel(parent), m_rows(defaultRows()) {}
+CvTable::CvTable(QObject *parent) : QAbstractTableModel(parent), m_rows(defaultRows())
+{
+    rebuildIndex();
+}
 
 QList<CvRow> CvTable::defaultRows(int count)
 {
@@ -33,76 +36,131 @@ QList<CvRow> CvTable::defaultRows(int count)
     return rows;
 }
 
+std::optional<int> CvTable::cvOfCaption(const QString &caption)
+{
+    // Signs, blanks and leading zeros are refused: such a row would be sent to a CV the user
+    // does not see written in it.
+    if (caption.isEmpty() || caption.size() > 5 || caption.front() == QLatin1Char('0'))
+        return std::nullopt;
+    int cv = 0;
+    for (const QChar c : caption) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        cv = cv * 10 + (c.unicode() - '0');
+    }
+    if (cv > kLastCv)
+        return std::nullopt;
+    return cv;
+}
+
+std::optional<int> CvTable::rowOfCv(int cv) const
+{
+    const auto found = m_rowOfCv.constFind(cv);
+    if (found == m_rowOfCv.cend())
+        return std::nullopt;
+    return found.value();
+}
+
 QString CvTable::caption(int cv) const
 {
-    return hasCv(cv) ? m_rows.at(cv - 1).caption : QString();
+    const std::optional<int> row = rowOfCv(cv);
+    return row ? m_rows.at(*row).caption : QString();
 }
 
 QString CvTable::value(int cv) const
 {
-    return hasCv(cv) ? m_rows.at(cv - 1).value : QString();
+    const std::optional<int> row = rowOfCv(cv);
+    return row ? m_rows.at(*row).value : QString();
 }
 
 void CvTable::setValue(int cv, const QString &value)
 {
-    if (!hasCv(cv) || m_rows.at(cv - 1).value == value)
+    const std::optional<int> row = rowOfCv(cv);
+    if (!row || m_rows.at(*row).value == value)
         return;
-    m_rows[cv - 1].value = value;
-    rowChanged(cv - 1, ValueColumn, ValueColumn, {Qt::DisplayRole});
+    m_rows[*row].value = value;
+    rowChanged(*row, ValueColumn, ValueColumn, {Qt::DisplayRole});
 }
 
 QString CvTable::description(int cv) const
 {
-    return hasCv(cv) ? m_rows.at(cv - 1).description : QString();
+    const std::optional<int> row = rowOfCv(cv);
+    return row ? m_rows.at(*row).description : QString();
 }
 
 void CvTable::setDescription(int cv, const QString &description)
 {
-    if (!hasCv(cv) || m_rows.at(cv - 1).description == description)
+    const std::optional<int> row = rowOfCv(cv);
+    if (!row || m_rows.at(*row).description == description)
         return;
-    m_rows[cv - 1].description = description;
-    rowChanged(cv - 1, DescriptionColumn, DescriptionColumn, {Qt::DisplayRole});
+    m_rows[*row].description = description;
+    rowChanged(*row, DescriptionColumn, DescriptionColumn, {Qt::DisplayRole});
 }
 
 bool CvTable::isChecked(int cv) const
 {
-    return hasCv(cv) && m_rows.at(cv - 1).checked;
+    const std::optional<int> row = rowOfCv(cv);
+    return row && m_rows.at(*row).checked;
 }
 
 void CvTable::setChecked(int cv, bool checked)
 {
-    if (!hasCv(cv) || m_rows.at(cv - 1).checked == checked)
+    if (const std::optional<int> row = rowOfCv(cv))
+        setRowChecked(*row, checked);
+}
+
+void CvTable::setRowChecked(int row, bool checked)
+{
+    if (m_rows.at(row).checked == checked)
         return;
-    m_rows[cv - 1].checked = checked;
-    rowChanged(cv - 1, CvNumberColumn, CvNumberColumn, {Qt::CheckStateRole});
+    m_rows[row].checked = checked;
+    rowChanged(row, CvNumberColumn, CvNumberColumn, {Qt::CheckStateRole});
 }
 
 void CvTable::setCheckedRange(int firstCv, int lastCv, bool checked)
 {
-    const int first = std::max(firstCv, 1);
-    const int last = std::min(lastCv, cvCount());
-    if (first > last)
-        return;
-    for (int cv = first; cv <= last; ++cv)
-        m_rows[cv - 1].checked = checked;
-    emit dataChanged(index(first - 1, CvNumberColumn), index(last - 1, CvNumberColumn),
-                     {Qt::CheckStateRole});
-}
-
-int CvTable::findCaption(const QString &caption) const
-{
-    for (int row = 0; row < cvCount(); ++row) {
-        if (m_rows.at(row).caption == caption)
-            return row + 1;
+    const int first = std::max(firstCv, kFirstCv);
+    const int last = std::min(lastCv, kLastCv);
+    int topRow = cvCount();
+    int bottomRow = -1;
+    for (int cv = first; cv <= last; ++cv) {
+        const std::optional<int> row = rowOfCv(cv);
+        if (!row)
+            continue;
+        m_rows[*row].checked = checked;
+        topRow = std::min(topRow, *row);
+        bottomRow = std::max(bottomRow, *row);
     }
-    return 0;
+    if (topRow <= bottomRow)
+        emit dataChanged(index(topRow, CvNumberColumn), index(bottomRow, CvNumberColumn),
+                         {Qt::CheckStateRole});
 }
 
 void CvTable::replaceRows(QList<CvRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    rebuildIndex();
     endResetModel();
+}
+
+void CvTable::rebuildIndex()
+{
+    m_rowOfCv.clear();
+    m_rowOfCv.reserve(m_rows.size());
+    m_duplicateCvs.clear();
+    for (int row = 0; row < cvCount(); ++row) {
+        const std::optional<int> cv = cvOfCaption(m_rows.at(row).caption);
+        if (!cv)
+            continue;
+        if (m_rowOfCv.contains(*cv))
+            m_duplicateCvs.append(*cv);
+        else
+            m_rowOfCv.insert(*cv, row);
+    }
+    std::sort(m_duplicateCvs.begin(), m_duplicateCvs.end());
+    m_duplicateCvs.erase(std::unique(m_duplicateCvs.begin(), m_duplicateCvs.end()),
+                         m_duplicateCvs.end());
 }
 
 int CvTable::rowCount(const QModelIndex &parent) const
@@ -143,7 +201,7 @@ bool CvTable::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || index.column() != CvNumberColumn || role != Qt::CheckStateRole)
         return false;
-    setChecked(index.row() + 1, value.value<Qt::CheckState>() == Qt::Checked);
+    setRowChecked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
     return true;
 }
 

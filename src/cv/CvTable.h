@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // One row of the CV table: the CV number caption, the check mark that picks the row for range
 // and burst operations, a free description and the value as decimal text.
@@ -16,8 +19,8 @@ struct CvRow
     bool operator==(const CvRow &) const = default;
 };
 
-// The CV table. Operations address the row of CV n at position n - 1, whatever its caption says;
-// only caption look-ups (findCaption) go by the caption text.
+// The CV table. Every accessor by CV number goes to the first row whose "CV Number" shows that
+// number, so a file with its rows in any order is read and written where the user sees them.
 class CvTable : public QAbstractTableModel
 {
     Q_OBJECT
@@ -31,11 +34,21 @@ public:
     // Rows captioned 1..count, unchecked, no description, value "0".
     static QList<CvRow> defaultRows(int count = kDefaultRowCount);
 
-    int cvCount() const { return int(m_rows.size()); }
-    bool hasCv(int cv) const { return cv >= 1 && cv <= cvCount(); }
+    static constexpr int kFirstCv = 1;
+    static constexpr int kLastCv = 65535;
 
-    // Accessors for CV n (row n - 1). Getters return empty / false and setters do nothing
-    // when the table has no such row.
+    // The CV a caption names: plain decimal from kFirstCv to kLastCv, nothing else.
+    static std::optional<int> cvOfCaption(const QString &caption);
+
+    int cvCount() const { return int(m_rows.size()); }
+    // The position of the first row showing this CV.
+    std::optional<int> rowOfCv(int cv) const;
+    bool hasCv(int cv) const { return rowOfCv(cv).has_value(); }
+    // CVs shown by more than one row, in ascending order; only the first of those rows is used.
+    const QList<int> &duplicateCvs() const { return m_duplicateCvs; }
+
+    // Accessors for the row showing CV n. Getters return empty / false and setters do nothing
+    // when no row shows it.
     QString caption(int cv) const;
     QString value(int cv) const;
     void setValue(int cv, const QString &value);
@@ -43,11 +56,8 @@ public:
     void setDescription(int cv, const QString &description);
     bool isChecked(int cv) const;
     void setChecked(int cv, bool checked);
-    // Checks or unchecks every existing row from firstCv to lastCv.
+    // Checks or unchecks every row showing a CV from firstCv to lastCv.
     void setCheckedRange(int firstCv, int lastCv, bool checked);
-
-    // The CV (position + 1) of the first row with this caption, or 0.
-    int findCaption(const QString &caption) const;
 
     const QList<CvRow> &rows() const { return m_rows; }
     void replaceRows(QList<CvRow> rows);
@@ -62,6 +72,10 @@ public:
 
 private:
     void rowChanged(int row, Column first, Column last, const QList<int> &roles);
+    void setRowChecked(int row, bool checked);
+    void rebuildIndex();
 
     QList<CvRow> m_rows;
+    QHash<int, int> m_rowOfCv;
+    QList<int> m_duplicateCvs;
 };

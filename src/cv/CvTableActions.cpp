@@ -7,6 +7,25 @@
 #include "UserPrompts.h"
 
 #include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// Enough numbers to find the rows; a file of thousands of repeats would not fit on screen.
+constexpr int kListedDuplicates = 10;
+
+QString duplicatesMessage(const QList<int> &cvs)
+{
+    QStringList numbers;
+    for (const int cv : cvs.first(std::min<qsizetype>(cvs.size(), kListedDuplicates)))
+        numbers << QString::number(cv);
+    if (cvs.size() > kListedDuplicates)
+        numbers << QStringLiteral("...");
+    return QStringLiteral("More than one row shows CV %1: the first of these rows is used.")
+        .arg(numbers.join(QStringLiteral(", ")));
+}
+
+} // namespace
 
 CvTableActions::CvTableActions(CvTable &table, CvFields &fields, UserPrompts &prompts,
                                QObject *parent)
@@ -21,6 +40,8 @@ bool CvTableActions::LoadCvFile(const QString &name)
         return false;
     }
     m_table.replaceRows(std::move(std::get<QList<CvRow>>(result)));
+    if (!m_table.duplicateCvs().isEmpty())
+        m_prompts.message(duplicatesMessage(m_table.duplicateCvs()));
     return true;
 }
 
@@ -63,7 +84,7 @@ void CvTableActions::checkRange(bool checked)
 std::optional<int> CvTableActions::enteredCv() const
 {
     const int cv = m_fields.cvNumber().value_or(0);
-    if (cv > 0 && m_table.hasCv(cv))
+    if (m_table.hasCv(cv))
         return cv;
     return std::nullopt;
 }
@@ -91,11 +112,12 @@ std::optional<int> CvTableActions::valueEntered()
     return cv;
 }
 
-void CvTableActions::rowClicked(int cv)
+void CvTableActions::rowClicked(int row)
 {
-    if (!m_table.hasCv(cv))
+    if (row < 0 || row >= m_table.cvCount())
         return;
-    m_fields.setCvNumberText(m_table.caption(cv));
-    m_fields.setDescriptionText(m_table.description(cv));
-    m_fields.setValueText(m_table.value(cv));
+    const CvRow &clicked = m_table.rows().at(row);
+    m_fields.setCvNumberText(clicked.caption);
+    m_fields.setDescriptionText(clicked.description);
+    m_fields.setValueText(clicked.value);
 }

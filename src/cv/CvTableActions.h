@@ -20,7 +20,7 @@ public:
                    QObject *parent = nullptr);
 
     // Replaces the table by the file's rows; a file that cannot be read or is malformed leaves
-    // the table as it was and is reported.
+    // the table as it was and is reported, and so are CVs shown by more than one row.
     bool LoadCvFile(const QString &name);
     // The "LoadCV" button: the remembered CvFileName stays as it is.
     void loadFromDialog();
@@ -41,8 +41,8 @@ public:
     std::optional<int> descriptionEntered();
     std::optional<int> valueEntered();
 
-    // A click on the table: the row of this CV fills the fields.
-    void rowClicked(int cv);
+    // A click on the table: the row at this position fills the fields.
+    void rowClicked(int row);
 
 private:
     std::optional<int> enteredCv() const;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "CvTable.h"
+
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 class CvFields;
@@ -11,6 +14,10 @@ struct CvRange
 {
     int startCv = 0;
     int stopCv = 0;
+
+    // The part of the range a table row can show; walking the rest would only take time.
+    int firstTableCv() const { return std::max(startCv, CvTable::kFirstCv); }
+    int lastTableCv() const { return std::min(stopCv, CvTable::kLastCv); }
 };
 
 // The "StartCV" / "StopCV" fields as a range, or nullopt after telling the user what is wrong

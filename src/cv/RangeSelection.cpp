@@ -4,12 +4,14 @@
 
 #include <QString>
 
-void RangeSelection::rowSelected(int selectedCount, int firstSelectedRow)
+void RangeSelection::rowsSelected(int lowestCv, int highestCv)
 {
-    if (m_rangeAnchorCv > 0)
-        m_fields.setStopCvText(QString::number(selectedCount + m_rangeAnchorCv - 1));
     if (m_rangeAnchorCv == 0) {
-        m_rangeAnchorCv = firstSelectedRow + 1;
-        m_fields.setStartCvText(QString::number(m_rangeAnchorCv));
+        // A fresh selection only moves the start, so a stop typed by hand survives the click.
+        m_rangeAnchorCv = lowestCv;
+        m_fields.setStartCvText(QString::number(lowestCv));
+        return;
     }
+    m_fields.setStartCvText(QString::number(lowestCv));
+    m_fields.setStopCvText(QString::number(highestCv));
 }

@@ -2,8 +2,9 @@
 
 class CvFields;
 
-// Keeps "StartCV" and "StopCV" in step with the block of rows the user selects: the first row
-// selected becomes the start (RangeAnchorCV), extending the block moves the stop.
+// Keeps "StartCV" and "StopCV" in step with the rows the user selects, by the CV numbers they
+// show: the first row selected gives the start (RangeAnchorCV); extending the selection makes the
+// range run from its lowest to its highest CV, whichever way the user extends it.
 class RangeSelection
 {
 public:
@@ -11,8 +12,8 @@ public:
 
     int RangeAnchorCV() const { return m_rangeAnchorCv; }
 
-    // One row became selected; firstSelectedRow counts from 0.
-    void rowSelected(int selectedCount, int firstSelectedRow);
+    // The selection changed; lowestCv and highestCv are the extremes of the CVs its rows show.
+    void rowsSelected(int lowestCv, int highestCv);
     void rowDeselected() { m_rangeAnchorCv = 0; }
 
 private:

@@ -78,6 +78,25 @@ private slots:
         QVERIFY(f.prompts.messages.isEmpty());
     }
 
+    // Records carry the CV number each row shows, in CV order, whatever the rows' order.
+    void writesByTheCvNumberShown()
+    {
+        BurstFixture f;
+        f.table.replaceRows({{"29", true, "Configuration", "6"},
+                             {"8", false, "Maker", "13"},
+                             {"x", true, "", "9"},
+                             {"1", true, "Address", "3"},
+                             {"1", true, "Second address", "4"}});
+        f.fields.setStopCvText("29");
+        f.burst.burstWriteRange();
+
+        QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + bytes({0, 0, 3, 3}) +
+                                            bytes({0, 0x1C, 6, 0x22}) + bytes({0xFF, 0xFF}));
+        QVERIFY(f.cvLog.lines.contains("CV 1 Val:3"));
+        QVERIFY(f.cvLog.lines.contains("CV 29 Val:6"));
+        QVERIFY(f.cvLog.lines.contains("CV Number \"x\" skipped: not a number from 1 to 65535"));
+    }
+
     // The poll must stay away from the line for the whole exchange.
     void holdsTheLinkThroughout()
     {

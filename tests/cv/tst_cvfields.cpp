@@ -73,16 +73,21 @@ private slots:
     void selectionToRange()
     {
         CvFields fields;
+        fields.setStopCvText(QStringLiteral("99"));
         RangeSelection selection(fields);
-        // Click on row 10 (position 9) after another row was selected.
+        // Click on the row of CV 10 after another row was selected: the typed stop stays.
         selection.rowDeselected();
-        selection.rowSelected(1, 9);
+        selection.rowsSelected(10, 10);
         QCOMPARE(fields.startCvText(), QStringLiteral("10"));
+        QCOMPARE(fields.stopCvText(), QStringLiteral("99"));
         QCOMPARE(selection.RangeAnchorCV(), 10);
-        // Shift-click on row 14: rows 11 to 14 join the selection.
-        for (int i = 0; i < 4; ++i)
-            selection.rowSelected(5, 9);
+        // Shift-click on the row of CV 14.
+        selection.rowsSelected(10, 14);
         QCOMPARE(fields.startCvText(), QStringLiteral("10"));
+        QCOMPARE(fields.stopCvText(), QStringLiteral("14"));
+        // Extending upwards moves the start, not the stop past the block.
+        selection.rowsSelected(7, 14);
+        QCOMPARE(fields.startCvText(), QStringLiteral("7"));
         QCOMPARE(fields.stopCvText(), QStringLiteral("14"));
         selection.rowDeselected();
         QCOMPARE(selection.RangeAnchorCV(), 0);

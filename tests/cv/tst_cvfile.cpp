@@ -153,6 +153,47 @@ private slots:
         QCOMPARE(table.value(5), QStringLiteral("77"));
     }
 
+    void loadNamesTheCvsShownTwice_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("valueOfCv1");
+        QTest::newRow("each CV once")
+            << QByteArray("29\r\n0\r\n\r\n6\r\n1\r\n0\r\n\r\n3\r\n") << QStringList{} << "3";
+        QTest::newRow("CV 1 twice")
+            << QByteArray("1\r\n0\r\n\r\n6\r\n1\r\n1\r\n\r\n3\r\n")
+            << QStringList{"More than one row shows CV 1: the first of these rows is used."} << "6";
+        QByteArray many;
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            for (int cv = 12; cv >= 1; --cv)
+                many += QByteArray::number(cv) + "\r\n0\r\n\r\n0\r\n";
+        }
+        QTest::newRow("many")
+            << many
+            << QStringList{"More than one row shows CV 1, 2, 3, 4, 5, 6, 7, 8, 9, "
+                           "10, ...: the first of these rows is used."}
+            << "0";
+    }
+
+    void loadNamesTheCvsShownTwice()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, valueOfCv1);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("twice.ccv");
+        writeFile(path, bytes);
+        CvTable table;
+        CvFields fields;
+        RecordingPrompts prompts;
+        CvTableActions actions(table, fields, prompts);
+        QVERIFY(actions.LoadCvFile(path));
+        QCOMPARE(prompts.messages, messages);
+        QCOMPARE(table.value(1), valueOfCv1);
+        QVERIFY(!table.isChecked(1));
+    }
+
     void loadAndSaveThroughTheDialogs()
     {
         QTemporaryDir dir;
@@ -325,7 +366,7 @@ private slots:
 
         CvTable table;
         table.replaceRows(std::get<QList<CvRow>>(CvFile::parse(bytes)));
-        QCOMPARE(table.description(1).size(), description.size());
+        QCOMPARE(table.description(29).size(), description.size());
         QCOMPARE(CvFile::serialize(table.rows()), bytes);
 
         for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)}) {

@@ -111,6 +111,34 @@ private slots:
         QCOMPARE(f.page.fields().startCvText(), QStringLiteral("1"));
     }
 
+    // A table whose rows are not in CV order: clicks, selections and Enter go by the numbers
+    // the rows show.
+    void reorderedRowsAreFoundByTheirNumber()
+    {
+        PageFixture f;
+        f.page.table().replaceRows({{"29", false, "Configuration", "6"},
+                                    {"1", false, "Address", "3"},
+                                    {"2", false, "Start voltage", "9"}});
+        f.clickRow(0);
+        QCOMPARE(f.child<NumericEdit>("CV Number")->text(), QStringLiteral("29"));
+        QCOMPARE(f.child<QLineEdit>("Description")->text(), QStringLiteral("Configuration"));
+        QCOMPARE(f.child<NumericEdit>("Value")->text(), QStringLiteral("6"));
+        QCOMPARE(f.page.fields().startCvText(), QStringLiteral("29"));
+        f.clickRow(2, Qt::ShiftModifier);
+        QCOMPARE(f.page.fields().startCvText(), QStringLiteral("1"));
+        QCOMPARE(f.page.fields().stopCvText(), QStringLiteral("29"));
+
+        auto *view = f.child<QTableView>("CvTable");
+        auto *cvNumber = f.child<NumericEdit>("CV Number");
+        for (const auto &[typed, row] : {std::pair{"1", 1}, {"2", 2}, {"3", 2}, {"29", 0}}) {
+            cvNumber->setText(QString::fromLatin1(typed));
+            QTest::keyClick(cvNumber, Qt::Key_Return);
+            QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+            QCOMPARE(view->selectionModel()->selectedRows().constFirst().row(), row);
+        }
+        QCOMPARE(f.page.fields().startCvText(), QStringLiteral("1"));
+    }
+
     void commandButtonsFollowTheLink()
     {
         PageFixture f;

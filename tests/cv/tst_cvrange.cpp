@@ -80,6 +80,94 @@ private slots:
         QVERIFY(wire.contains(QByteArray("W\x00\x02\x2C", 4)));
     }
 
+    // Rows are found by the number they show, not by their position.
+    void rangesGoByTheCvNumberShown_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QByteArray>("wire");
+
+        // Each write on the programming track ends with power off ("F") and reset ("D").
+        QTest::newRow("write 1..2") << false << "2"
+                                    << QByteArray("W\x00\x01\x03"
+                                                  "FD",
+                                                  6);
+        QTest::newRow("write 1..29") << false << "29"
+                                     << QByteArray("W\x00\x01\x03"
+                                                   "FDW\x00\x1D\x06"
+                                                   "FD",
+                                                   12);
+        QTest::newRow("read 1..2") << true << "2" << QByteArray("C\x00\x01", 3);
+        QTest::newRow("read 1..29") << true << "29"
+                                    << QByteArray("C\x00\x01"
+                                                  "C\x00\x1D",
+                                                  6);
+    }
+
+    void rangesGoByTheCvNumberShown()
+    {
+        QFETCH(bool, read);
+        QFETCH(QString, stop);
+        QFETCH(QByteArray, wire);
+
+        CvFixture f;
+        f.device.readReply = [](int cv) { return QByteArray("d\0\0\0", 4) + char(cv * 2); };
+        f.table.replaceRows({{"29", true, "Configuration", "6"},
+                             {"1", true, "Address", "3"},
+                             {"2", false, "Start voltage", "9"}});
+        f.fields.setStartCvText("1");
+        f.fields.setStopCvText(stop);
+        read ? f.range.readCvRange() : f.range.writeCvRange();
+
+        QCOMPARE(f.port.writtenBytes(), wire);
+        if (read) {
+            QCOMPARE(f.table.rows().at(0).value, stop == "29" ? QStringLiteral("58") : "6");
+            QCOMPARE(f.table.rows().at(1).value, QStringLiteral("2"));
+            QCOMPARE(f.table.rows().at(2).value, QStringLiteral("9"));
+        }
+    }
+
+    // The default table shows row i as CV i + 1: its ranges send what they always did.
+    void defaultTableSendsTheSameBytes()
+    {
+        CvFixture f;
+        f.table.setCheckedRange(2, 4, true);
+        f.table.setChecked(3, false);
+        f.table.setValue(2, "7");
+        f.table.setValue(4, "255");
+        f.table.setValue(3, "1");
+        f.fields.setStartCvText("1");
+        f.fields.setStopCvText("1024");
+        f.range.writeCvRange();
+        QCOMPARE(f.port.writtenBytes(), QByteArray("W\x00\x02\x07"
+                                                   "FDW\x00\x04\xFF"
+                                                   "FD",
+                                                   12));
+    }
+
+    void rowsWithoutACvNumberAreNeverSent()
+    {
+        CvFixture f;
+        f.table.replaceRows({{"abc", true, "", "5"},
+                             {"0", true, "", "5"},
+                             {"65536", true, "", "5"},
+                             {" 4", true, "", "5"},
+                             {"+4", true, "", "5"},
+                             {"4", true, "", "8"}});
+        f.fields.setStartCvText("0");
+        f.fields.setStopCvText("70000");
+        f.range.writeCvRange();
+        QCOMPARE(f.port.writtenBytes(), QByteArray("W\x00\x04\x08"
+                                                   "FD",
+                                                   6));
+        for (const QString caption : {"abc", "0", "65536", " 4", "+4"}) {
+            QVERIFY2(f.cvLog.lines.contains(
+                         QStringLiteral("CV Number \"%1\" skipped: not a number from 1 to 65535")
+                             .arg(caption)),
+                     qPrintable(f.cvLog.lines.join('\n')));
+        }
+    }
+
     void onMainRangeWritesEveryCheckedCv()
     {
         CvFixture f;
