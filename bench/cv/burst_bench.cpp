@@ -49,7 +49,8 @@ int main(int argc, char **argv)
     DeviceStatus status;
     MemoryLog locoLog;
     MemoryLog cvLog;
-    TrackPower power(link, status, locoLog);
+    TrackPower power(link, status);
+    logPowerLines(power, locoLog);
     StatusPoll poll(link, status);
     CvTable table;
     CvFields fields;

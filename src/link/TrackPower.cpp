@@ -4,60 +4,89 @@
 #include "LineLog.h"
 #include "ProgrammerLink.h"
 
-TrackPower::TrackPower(ProgrammerLink &link, DeviceStatus &status, LineLog &locoLog,
-                       QObject *parent)
-    : QObject(parent), m_link(link), m_status(status), m_locoLog(locoLog)
+namespace {
+
+constexpr int kPowerOnSettleMs = 50;
+constexpr int kPowerOffSettleMs = 100;
+
+QString nackLine()
+{
+    return QStringLiteral("NACK");
+}
+
+} // namespace
+
+TrackPower::TrackPower(ProgrammerLink &link, DeviceStatus &status, QObject *parent)
+    : QObject(parent), m_link(link), m_status(status)
 {}
 
-void TrackPower::powerOn()
+void TrackPower::reportInto(PowerResult &result, const QString &line)
+{
+    result.lines << line;
+    emit lineReported(line);
+}
+
+PowerResult TrackPower::powerOn()
 {
     const LinkHold hold(m_link);
-    emit speedStepChoiceEnabled(false);
     m_link.clock().pump();
-    m_link.clock().sleep(50);
+    m_link.clock().sleep(kPowerOnSettleMs);
 
     m_status.lineText = QStringLiteral("ON");
     m_status.lineIndicator = true;
     m_status.notifyChanged();
 
-    emit outputsReset();
+    emit powerChanged(true);
 
-    const bool acknowledged = m_link.exchange(ProgrammerCommands::kPowerOn);
-    if (acknowledged) {
+    PowerResult result;
+    result.acknowledged = m_link.exchange(ProgrammerCommands::kPowerOn);
+    if (result.acknowledged) {
         m_status.trackPowerOn = true;
-        m_locoLog.addLine(QStringLiteral("POWER ON"));
+        reportInto(result, QStringLiteral("POWER ON"));
     } else {
-        m_locoLog.addLine(QStringLiteral("NACK"));
+        reportInto(result, nackLine());
     }
     m_status.notifyChanged();
+    return result;
 }
 
-bool TrackPower::exchangeOff(const ProgrammerCommand &command, const char *okLine)
+bool TrackPower::exchangeOff(const ProgrammerCommand &command, const QString &okLine,
+                             PowerResult &result)
 {
     const bool acknowledged = m_link.exchange(command);
     if (acknowledged) {
         m_status.trackPowerOn = false;
         m_status.engineRunning = false;
-        m_locoLog.addLine(QString::fromLatin1(okLine));
+        reportInto(result, okLine);
     } else {
-        m_locoLog.addLine(QStringLiteral("NACK"));
+        reportInto(result, nackLine());
     }
     return acknowledged;
 }
 
-void TrackPower::powerOff()
+PowerResult TrackPower::powerOff()
 {
     const LinkHold hold(m_link);
-    emit speedStepChoiceEnabled(true);
+    emit powerChanged(false);
     m_link.clock().pump();
-    m_link.clock().sleep(100);
+    m_link.clock().sleep(kPowerOffSettleMs);
     m_link.setCancelRequested(false);
 
     m_status.lineText = QStringLiteral("OFF");
     m_status.lineIndicator = false;
     m_status.notifyChanged();
 
-    exchangeOff(ProgrammerCommands::kPowerOff, "POWER OFF");
-    exchangeOff(ProgrammerCommands::kReset, "RESET uC");
+    PowerResult result;
+    const bool off =
+        exchangeOff(ProgrammerCommands::kPowerOff, QStringLiteral("POWER OFF"), result);
+    const bool reset = exchangeOff(ProgrammerCommands::kReset, QStringLiteral("RESET uC"), result);
+    result.acknowledged = off && reset;
     m_status.notifyChanged();
+    return result;
+}
+
+QMetaObject::Connection logPowerLines(TrackPower &power, LineLog &log)
+{
+    return QObject::connect(&power, &TrackPower::lineReported, &power,
+                            [&log](const QString &line) { log.addLine(line); });
 }

@@ -43,7 +43,7 @@ struct OperateRig
     DeviceStatus status;
     QWidget logHolder;
     PageLog &log = *new PageLog(QStringLiteral("Log"), &logHolder);
-    TrackPower power{link, status, log};
+    TrackPower power{link, status};
 };
 
 inline QByteArray bytes(std::initializer_list<int> values)

@@ -12,10 +12,19 @@ class AccessoryControlTest : public QObject
     Q_OBJECT
 
 private:
+    // The control with its outcomes shown as the page shows them.
     struct Bench
     {
+        Bench()
+        {
+            QObject::connect(&control, &AccessoryControl::operated, &control,
+                             [this](const OperateResult &result) {
+                                 showOperateResult(result, rig.log, rig.prompts);
+                             });
+        }
+
         OperateRig rig;
-        AccessoryControl control{rig.link, rig.status, rig.prompts, rig.log};
+        AccessoryControl control{rig.link, rig.status};
     };
 
 private slots:
@@ -47,8 +56,10 @@ private slots:
         bench.rig.powerOn();
         QSignalSpy repaint(&bench.control, &AccessoryControl::outputsChanged);
 
-        bench.control.switchCoil(address, coil);
+        const OperateResult result = bench.control.switchCoil(address, coil);
 
+        QCOMPARE(result.status, OperateStatus::Acknowledged);
+        QCOMPARE(result.sent, "T" + operands);
         QCOMPARE(bench.rig.lastCommand().letter, 'T');
         QCOMPARE(bench.rig.lastCommand().operands, operands);
         QCOMPARE(bench.rig.log.lines(), QStringList({"Accessory Do", line}));
@@ -86,7 +97,9 @@ private slots:
     void withPowerOffNothingIsSentButTheCoilIsRecorded()
     {
         Bench bench;
-        bench.control.switchCoil(6, Coil::Green);
+        const OperateResult result = bench.control.switchCoil(6, Coil::Green);
+        QCOMPARE(result.status, OperateStatus::PowerRequired);
+        QVERIFY(result.sent.isEmpty());
         QVERIFY(bench.rig.emulator.receivedBytes().isEmpty());
         QCOMPARE(bench.rig.prompts.messages,
                  QStringList({"First Enable DCC or Stop Runing Engine"}));
@@ -116,8 +129,9 @@ private slots:
         else
             bench.rig.emulator.faults().ackDelayMs = ackDelayMs;
 
-        bench.control.switchCoil(1, Coil::Red);
+        const OperateResult result = bench.control.switchCoil(1, Coil::Red);
 
+        QCOMPARE(result.isAcknowledged(), acknowledged);
         QCOMPARE(bench.rig.emulator.receivedData(),
                  acknowledged ? QByteArray("DT\x00\x00\x00", 5) : QByteArray("DT"));
         QCOMPARE(bench.rig.log.lines().first(),
@@ -141,8 +155,9 @@ private slots:
         bench.rig.powerOn();
         QSignalSpy repaint(&bench.control, &AccessoryControl::outputsChanged);
 
-        bench.control.switchCoil(address, Coil::Green);
+        const OperateResult result = bench.control.switchCoil(address, Coil::Green);
 
+        QCOMPARE(result.status, OperateStatus::InvalidAddress);
         QCOMPARE(bench.rig.emulator.receivedData(), QByteArray("D"));
         QCOMPARE(bench.rig.prompts.messages, QStringList({"Accessory address must be 1 to 2048"}));
         QCOMPARE(repaint.count(), 0);

@@ -51,6 +51,8 @@ private:
         }
 
         OperateRig rig;
+        // In the window the locomotive page logs the power lines; here they share the one log.
+        QMetaObject::Connection powerLines = logPowerLines(rig.power, rig.log);
         AccessoryPage page{rig.link, rig.status, rig.power, rig.prompts, rig.log};
     };
 

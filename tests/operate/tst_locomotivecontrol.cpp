@@ -11,10 +11,20 @@ class LocomotiveControlTest : public QObject
     Q_OBJECT
 
 private:
+    // The control with its outcomes shown as the page shows them.
     struct Bench
     {
+        Bench()
+        {
+            logPowerLines(rig.power, rig.log);
+            QObject::connect(&control, &LocomotiveControl::operated, &control,
+                             [this](const OperateResult &result) {
+                                 showOperateResult(result, rig.log, rig.prompts);
+                             });
+        }
+
         OperateRig rig;
-        LocomotiveControl control{rig.link, rig.status, rig.power, rig.prompts, rig.log};
+        LocomotiveControl control{rig.link, rig.status, rig.power};
     };
 
 private slots:
@@ -52,8 +62,10 @@ private slots:
         bench.control.setAddressText(address);
         const qsizetype before = bench.rig.emulator.commands().size();
 
-        bench.control.go();
+        const OperateResult result = bench.control.go();
 
+        QCOMPARE(result.status, OperateStatus::Acknowledged);
+        QCOMPARE(result.sent, QByteArray(1, command) + operands);
         const auto sent = bench.rig.commandsFrom(before);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().letter, command);
@@ -262,8 +274,10 @@ private slots:
         bench.control.sendFunction(1, true);
         bench.rig.emulator.faults().droppedAcks = 1;
 
-        bench.control.sendFunction(2, true);
+        const OperateResult result = bench.control.sendFunction(2, true);
 
+        QCOMPARE(result.status, OperateStatus::NotAcknowledged);
+        QCOMPARE(result.sent, QByteArray("X"));
         QCOMPARE(bench.rig.log.lines(), QStringList({"Speed Addr:3 Group:1 Value:1", "NACK"}));
         QCOMPARE(int(bench.control.functionGroupBits().group(1)), 1);
         QCOMPARE(bench.rig.emulator.receivedData(), QByteArray("DX\x03\x01\x01X"));
@@ -335,9 +349,12 @@ private slots:
         QFETCH(QString, address);
         Bench bench;
         bench.control.setAddressText(address);
-        bench.control.go();
-        bench.control.emergencyStop();
-        bench.control.sendFunction(1, true);
+        const QList<OperateResult> results{bench.control.go(), bench.control.emergencyStop(),
+                                           bench.control.sendFunction(1, true)};
+        for (const OperateResult &result : results) {
+            QCOMPARE(result.status, OperateStatus::InvalidAddress);
+            QVERIFY(result.sent.isEmpty());
+        }
         QVERIFY(bench.rig.emulator.receivedBytes().isEmpty());
         QCOMPARE(bench.rig.prompts.messages, QStringList(3, "Invalid locomotive address"));
         QVERIFY(!bench.rig.link.isLinkBusy());

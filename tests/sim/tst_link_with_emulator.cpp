@@ -34,7 +34,8 @@ struct Bench
     ProgrammerLink link{port, clock};
     DeviceStatus status;
     MemoryLog locoLog;
-    TrackPower power{link, status, locoLog};
+    TrackPower power{link, status};
+    QMetaObject::Connection powerLines = logPowerLines(power, locoLog);
     StatusPoll poll{link, status};
 };
 
