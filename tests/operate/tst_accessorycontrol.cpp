@@ -1,5 +1,5 @@
 #include "AccessoryControl.h"
-#include "OperateRig.h"
+#include "EmulatorRig.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,13 +17,14 @@ private:
     {
         Bench()
         {
+            rig.clock.processQtEvents = true;
             QObject::connect(&control, &AccessoryControl::operated, &control,
                              [this](const OperateResult &result) {
-                                 showOperateResult(result, rig.log, rig.prompts);
+                                 showOperateResult(result, rig.locoLog, rig.prompts);
                              });
         }
 
-        OperateRig rig;
+        EmulatorRig rig;
         AccessoryControl control{rig.link, rig.status};
     };
 
@@ -62,7 +63,7 @@ private slots:
         QCOMPARE(result.sent, "T" + operands);
         QCOMPARE(bench.rig.lastCommand().letter, 'T');
         QCOMPARE(bench.rig.lastCommand().operands, operands);
-        QCOMPARE(bench.rig.log.lines(), QStringList({"Accessory Do", line}));
+        QCOMPARE(bench.rig.locoLog.lines, QStringList({"Accessory Do", line}));
         QCOMPARE(bench.control.selectedGroup(), group);
         QCOMPARE(int(bench.control.selectedGroupBits()), bits);
         QCOMPARE(repaint.count(), 1);
@@ -77,7 +78,7 @@ private slots:
         bench.rig.emulator.injectNoise("t", bench.rig.clock.nowMs());
         bench.rig.emulator.faults().droppedAcks = 1;
         bench.control.switchCoil(5, Coil::Red);
-        QCOMPARE(bench.rig.log.lines().first(), QStringLiteral("Accessory Do"));
+        QCOMPARE(bench.rig.locoLog.lines.first(), QStringLiteral("Accessory Do"));
     }
 
     void groupButtonUsesTheSelectedGroup()
@@ -103,7 +104,7 @@ private slots:
         QVERIFY(bench.rig.emulator.receivedBytes().isEmpty());
         QCOMPARE(bench.rig.prompts.messages,
                  QStringList({"First Enable DCC or Stop Runing Engine"}));
-        QVERIFY(bench.rig.log.lines().isEmpty());
+        QVERIFY(bench.rig.locoLog.lines.isEmpty());
         QCOMPARE(int(bench.control.outputs().group(1)), 0b0000'1000);
         QVERIFY(!bench.rig.link.isLinkBusy());
     }
@@ -134,7 +135,7 @@ private slots:
         QCOMPARE(result.isAcknowledged(), acknowledged);
         QCOMPARE(bench.rig.emulator.receivedData(),
                  acknowledged ? QByteArray("DT\x00\x00\x00", 5) : QByteArray("DT"));
-        QCOMPARE(bench.rig.log.lines().first(),
+        QCOMPARE(bench.rig.locoLog.lines.first(),
                  acknowledged ? QStringLiteral("Accessory Do") : QStringLiteral("NACK"));
         QCOMPARE(int(bench.control.outputs().group(0)), 0b0000'0001);
         QVERIFY(!bench.rig.link.isLinkBusy());

@@ -1,5 +1,5 @@
+#include "EmulatorRig.h"
 #include "LocomotiveControl.h"
-#include "OperateRig.h"
 #include "StatusPoll.h"
 
 #include <QSignalSpy>
@@ -16,14 +16,14 @@ private:
     {
         Bench()
         {
-            logPowerLines(rig.power, rig.log);
+            rig.clock.processQtEvents = true;
             QObject::connect(&control, &LocomotiveControl::operated, &control,
                              [this](const OperateResult &result) {
-                                 showOperateResult(result, rig.log, rig.prompts);
+                                 showOperateResult(result, rig.locoLog, rig.prompts);
                              });
         }
 
-        OperateRig rig;
+        EmulatorRig rig;
         LocomotiveControl control{rig.link, rig.status, rig.power};
     };
 
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(sent.first().operands, operands);
         QVERIFY(sent.first().complete);
         QCOMPARE(
-            bench.rig.log.lines(),
+            bench.rig.locoLog.lines,
             QStringList(
                 {QStringLiteral("Speed GO"),
                  QStringLiteral("Speed Addr:%1 Value:%2").arg(address).arg(quint8(operands.at(1))),
@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(sent.at(0).letter, 'D');
         QCOMPARE(sent.at(1).letter, 'S');
         QCOMPARE(sent.at(1).operands, bytes({3, 189}));
-        QCOMPARE(bench.rig.log.lines().first(), QStringLiteral("POWER ON"));
+        QCOMPARE(bench.rig.locoLog.lines.first(), QStringLiteral("POWER ON"));
         QVERIFY(bench.rig.status.trackPowerOn);
     }
 
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(speed.count(), 1);
         QCOMPARE(bench.control.speed(), 0);
         QVERIFY(!bench.rig.status.engineRunning);
-        QCOMPARE(bench.rig.log.lines().last(), QStringLiteral("Speed Addr:3 Value:0"));
+        QCOMPARE(bench.rig.locoLog.lines.last(), QStringLiteral("Speed Addr:3 Value:0"));
     }
 
     // Wait 2 ticks, accepted while ReplyTicks is below 3.
@@ -137,7 +137,7 @@ private slots:
         // A late acknowledgement sends no operands at all.
         QCOMPARE(bench.rig.emulator.receivedData(),
                  acknowledged ? QByteArray("DS\x03\x8b") : QByteArray("DS"));
-        QCOMPARE(bench.rig.log.lines().first(),
+        QCOMPARE(bench.rig.locoLog.lines.first(),
                  acknowledged ? QStringLiteral("Speed GO") : QStringLiteral("NACK"));
         QCOMPARE(bench.rig.status.engineRunning, acknowledged);
         QVERIFY(!bench.rig.link.isLinkBusy());
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(sent.at(0).letter, 'D');
         QCOMPARE(sent.at(1).letter, 'S');
         QCOMPARE(sent.at(1).operands, bytes({3, 129}));
-        QCOMPARE(bench.rig.log.lines(),
+        QCOMPARE(bench.rig.locoLog.lines,
                  QStringList({"POWER ON", "Emergency Stop", "Emergency Stop Addr:3 Value:40"}));
         QCOMPARE(speed.count(), 1);
         QCOMPARE(bench.control.speed(), 0);
@@ -234,7 +234,7 @@ private slots:
 
         QCOMPARE(bench.rig.emulator.receivedData(),
                  acknowledged ? QByteArray("DS\x03\x81") : QByteArray("DS"));
-        QCOMPARE(bench.rig.log.lines().first(),
+        QCOMPARE(bench.rig.locoLog.lines.first(),
                  acknowledged ? QStringLiteral("Emergency Stop") : QStringLiteral("NACK"));
         // A stop the Programmer never took leaves the speed showing what the engine still does.
         QCOMPARE(bench.control.speed(), acknowledged ? 0 : 20);
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(sent.at(0).letter, 'X');
         QCOMPARE(sent.at(0).operands, bytes({3, 4, 1}));
         QCOMPARE(sent.at(1).operands, bytes({3, 4, 5}));
-        QCOMPARE(bench.rig.log.lines(),
+        QCOMPARE(bench.rig.locoLog.lines,
                  QStringList({"Speed Addr:3 Group:4 Value:1", "Speed Addr:3 Group:4 Value:5"}));
     }
 
@@ -264,7 +264,7 @@ private slots:
         bench.control.functionBoxToggled(3, true);
         QVERIFY(bench.rig.emulator.receivedBytes().isEmpty());
         QCOMPARE(int(bench.control.functionGroupBits().group(1)), 0);
-        QVERIFY(bench.rig.log.lines().isEmpty());
+        QVERIFY(bench.rig.locoLog.lines.isEmpty());
     }
 
     void unacknowledgedFunctionKeepsItsGroup()
@@ -278,7 +278,7 @@ private slots:
 
         QCOMPARE(result.status, OperateStatus::NotAcknowledged);
         QCOMPARE(result.sent, QByteArray("X"));
-        QCOMPARE(bench.rig.log.lines(), QStringList({"Speed Addr:3 Group:1 Value:1", "NACK"}));
+        QCOMPARE(bench.rig.locoLog.lines, QStringList({"Speed Addr:3 Group:1 Value:1", "NACK"}));
         QCOMPARE(int(bench.control.functionGroupBits().group(1)), 1);
         QCOMPARE(bench.rig.emulator.receivedData(), QByteArray("DX\x03\x01\x01X"));
         QVERIFY(!bench.rig.link.isLinkBusy());
@@ -315,8 +315,8 @@ private slots:
 
         QVERIFY(!releasedMidway);
         QVERIFY(!bench.rig.emulator.receivedData().contains('I'));
-        QCOMPARE(bench.rig.log.lines().constFirst(), QStringLiteral("POWER ON"));
-        QCOMPARE(bench.rig.log.lines().constLast(), lastLine);
+        QCOMPARE(bench.rig.locoLog.lines.constFirst(), QStringLiteral("POWER ON"));
+        QCOMPARE(bench.rig.locoLog.lines.constLast(), lastLine);
         QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
@@ -333,7 +333,7 @@ private slots:
 
         bench.control.sendFunction(5, true);
 
-        QCOMPARE(bench.rig.log.lines(), QStringList({"NACK"}));
+        QCOMPARE(bench.rig.locoLog.lines, QStringList({"NACK"}));
         QVERIFY(bench.rig.clock.nowMs() - start < 500);
     }
 
