@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kPowerOnSettleMs = 50;
-constexpr int kPowerOffSettleMs = 100;
-
 QString nackLine()
 {
     return QStringLiteral("NACK");

@@ -24,6 +24,10 @@ class TrackPower : public QObject
     Q_OBJECT
 
 public:
+    // Settles before the command goes out.
+    static constexpr int kPowerOnSettleMs = 50;
+    static constexpr int kPowerOffSettleMs = 100;
+
     TrackPower(ProgrammerLink &link, DeviceStatus &status, QObject *parent = nullptr);
 
     PowerResult powerOn();
