@@ -5,6 +5,7 @@
 #include "BurstBootloader.h"
 #include "BurstWrite.h"
 #include "CvFields.h"
+#include "CvOperations.h"
 #include "CvSingleOperations.h"
 #include "CvTable.h"
 #include "DecoderIdentity.h"
@@ -28,11 +29,13 @@ constexpr int kBaud = 9600;
 constexpr double kBytesPerSecond = kBaud / 10.0;
 constexpr int kLastCv = 256;
 
-// Waits written into the exchange: the identity read's settle and collection window, the
-// power-off settle, the pause after it, the pause before the handshake answer and the pause
-// after closing.
-constexpr int kPrescribedWaitsMs = 100 + 2100 + 100 + BurstWrite::kAfterPowerOffMs +
-                                   BurstWrite::kHandshakeDelayMs + BurstWrite::kAfterCloseMs;
+// Waits written into the exchange: the power-on settles of the identity read (the bench starts
+// with track power off), its settle and collection window, the power-off settle, the pause after
+// it, the pause before the handshake answer and the pause after closing.
+constexpr int kPrescribedWaitsMs = TrackPower::kPowerOnSettleMs + CvOperations::kPowerOnSettleMs +
+                                   100 + 2100 + TrackPower::kPowerOffSettleMs +
+                                   BurstWrite::kAfterPowerOffMs + BurstWrite::kHandshakeDelayMs +
+                                   BurstWrite::kAfterCloseMs;
 
 } // namespace
 
@@ -49,7 +52,8 @@ int main(int argc, char **argv)
     DeviceStatus status;
     MemoryLog locoLog;
     MemoryLog cvLog;
-    TrackPower power(link, status, locoLog);
+    TrackPower power(link, status);
+    logPowerLines(power, locoLog);
     StatusPoll poll(link, status);
     CvTable table;
     CvFields fields;

@@ -72,7 +72,7 @@ MainWindow::MainWindow(const MainWindowServices &services, AppSettings &settings
     m_accessoryLog = new PageLog(tr("Accessory Log"), this);
     m_cvLog = new PageLog(tr("CV Log"), this);
     m_firmwareLog = new PageLog(tr("Firmware Log"), this);
-    m_power = std::make_unique<TrackPower>(*m_link, *m_status, *m_locoLog);
+    m_power = std::make_unique<TrackPower>(*m_link, *m_status);
     m_poll = std::make_unique<StatusPoll>(*m_link, *m_status);
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("Timer4"));

@@ -111,7 +111,7 @@ void CvOperations::cycleTrackPower()
     m_status.notifyChanged();
     if (m_link.exchange(kPowerOff)) {
         m_status.trackPowerOn = false;
-        m_power.log().addLine(QStringLiteral("POWER OFF"));
+        m_power.report(QStringLiteral("POWER OFF"));
     }
     m_link.pauseMs(kPowerCycleOffMs);
 
@@ -120,7 +120,7 @@ void CvOperations::cycleTrackPower()
     m_status.notifyChanged();
     if (m_link.exchange(kPowerOn)) {
         m_status.trackPowerOn = true;
-        m_power.log().addLine(QStringLiteral("POWER ON"));
+        m_power.report(QStringLiteral("POWER ON"));
     }
     m_status.notifyChanged();
 }

@@ -4,17 +4,30 @@
 #include "LineLog.h"
 #include "ProgrammerLink.h"
 
-TrackPower::TrackPower(ProgrammerLink &link, DeviceStatus &status, LineLog &locoLog,
-                       QObject *parent)
-    : QObject(parent), m_link(link), m_status(status), m_locoLog(locoLog)
+namespace {
+
+QString nackLine()
+{
+    return QStringLiteral("NACK");
+}
+
+} // namespace
+
+TrackPower::TrackPower(ProgrammerLink &link, DeviceStatus &status, QObject *parent)
+    : QObject(parent), m_link(link), m_status(status)
 {}
 
-void TrackPower::powerOn()
+void TrackPower::reportInto(PowerResult &result, const QString &line)
+{
+    result.lines << line;
+    emit lineReported(line);
+}
+
+PowerResult TrackPower::powerOn()
 {
     const LinkHold hold(m_link);
-    emit speedStepChoiceEnabled(false);
     m_link.clock().pump();
-    m_link.clock().sleep(50);
+    m_link.clock().sleep(kPowerOnSettleMs);
 
     // With the port gone the line panel keeps saying so: nothing reaches the track.
     if (!m_status.programmerLost) {
@@ -23,37 +36,40 @@ void TrackPower::powerOn()
         m_status.notifyChanged();
     }
 
-    emit outputsReset();
+    emit powerChanged(true);
 
-    const bool acknowledged = m_link.exchange(ProgrammerCommands::kPowerOn);
-    if (acknowledged) {
+    PowerResult result;
+    result.acknowledged = m_link.exchange(ProgrammerCommands::kPowerOn);
+    if (result.acknowledged) {
         m_status.trackPowerOn = true;
-        m_locoLog.addLine(QStringLiteral("POWER ON"));
+        reportInto(result, QStringLiteral("POWER ON"));
     } else {
-        m_locoLog.addLine(QStringLiteral("NACK"));
+        reportInto(result, nackLine());
     }
     m_status.notifyChanged();
+    return result;
 }
 
-bool TrackPower::exchangeOff(const ProgrammerCommand &command, const char *okLine)
+bool TrackPower::exchangeOff(const ProgrammerCommand &command, const QString &okLine,
+                             PowerResult &result)
 {
     const bool acknowledged = m_link.exchange(command);
     if (acknowledged) {
         m_status.trackPowerOn = false;
         m_status.engineRunning = false;
-        m_locoLog.addLine(QString::fromLatin1(okLine));
+        reportInto(result, okLine);
     } else {
-        m_locoLog.addLine(QStringLiteral("NACK"));
+        reportInto(result, nackLine());
     }
     return acknowledged;
 }
 
-void TrackPower::powerOff()
+PowerResult TrackPower::powerOff()
 {
     const LinkHold hold(m_link);
-    emit speedStepChoiceEnabled(true);
+    emit powerChanged(false);
     m_link.clock().pump();
-    m_link.clock().sleep(100);
+    m_link.clock().sleep(kPowerOffSettleMs);
     m_link.setCancelRequested(false);
 
     // With the port gone the line panel keeps saying so: nothing reaches the track.
@@ -63,7 +79,17 @@ void TrackPower::powerOff()
         m_status.notifyChanged();
     }
 
-    exchangeOff(ProgrammerCommands::kPowerOff, "POWER OFF");
-    exchangeOff(ProgrammerCommands::kReset, "RESET uC");
+    PowerResult result;
+    const bool off =
+        exchangeOff(ProgrammerCommands::kPowerOff, QStringLiteral("POWER OFF"), result);
+    const bool reset = exchangeOff(ProgrammerCommands::kReset, QStringLiteral("RESET uC"), result);
+    result.acknowledged = off && reset;
     m_status.notifyChanged();
+    return result;
+}
+
+QMetaObject::Connection logPowerLines(TrackPower &power, LineLog &log)
+{
+    return QObject::connect(&power, &TrackPower::lineReported, &power,
+                            [&log](const QString &line) { log.addLine(line); });
 }

@@ -2,10 +2,8 @@
 
 #include "CommonMessages.h"
 #include "DeviceStatus.h"
-#include "LineLog.h"
 #include "OperateLogging.h"
 #include "ProgrammerLink.h"
-#include "UserPrompts.h"
 
 namespace {
 
@@ -14,55 +12,66 @@ constexpr int kPauseTicks = 3;
 
 } // namespace
 
-AccessoryControl::AccessoryControl(ProgrammerLink &link, DeviceStatus &status, UserPrompts &prompts,
-                                   LineLog &log, QObject *parent)
-    : QObject(parent), m_link(link), m_status(status), m_prompts(prompts), m_log(log)
+AccessoryControl::AccessoryControl(ProgrammerLink &link, DeviceStatus &status, QObject *parent)
+    : QObject(parent), m_link(link), m_status(status)
 {}
 
-bool AccessoryControl::switchAccessory(int address, Coil coil)
+OperateResult AccessoryControl::switchAccessory(int address, Coil coil)
 {
     const LinkHold hold(m_link);
     m_link.clock().pump();
     m_link.clock().sleep(kSettleMs);
+    OperateResult result;
     if (!m_status.trackPowerOn) {
-        m_prompts.message(CommonMessages::firstEnableDcc());
-        return false;
+        result.status = OperateStatus::PowerRequired;
+        result.refusal = CommonMessages::firstEnableDcc();
+        return result;
     }
+    result.sent.append(ProgrammerCommands::kAccessory.letter);
     if (!m_link.exchange(ProgrammerCommands::kAccessory)) {
         // Not answering is a failure like any other: say so rather than stay silent.
-        m_log.addLine(QStringLiteral("NACK"));
-        return false;
+        result.lines << QStringLiteral("NACK");
+        return result;
     }
-    m_log.addLine(QStringLiteral("Accessory Do"));
-    for (const char operand : AccessoryAddress::operands(address, coil))
+    result.status = OperateStatus::Acknowledged;
+    result.lines << QStringLiteral("Accessory Do");
+    for (const char operand : AccessoryAddress::operands(address, coil)) {
         m_link.write(QByteArray(1, operand));
+        result.sent.append(operand);
+    }
     m_link.pauseTicks(kPauseTicks);
-    m_log.addLine(QStringLiteral("Address: ") + QString::number(address) +
-                  (coil == Coil::Green ? QStringLiteral(" Activate Green Coil")
-                                       : QStringLiteral(" Activate Red Coil")));
+    result.lines << QStringLiteral("Address: ") + QString::number(address) +
+                        (coil == Coil::Green ? QStringLiteral(" Activate Green Coil")
+                                             : QStringLiteral(" Activate Red Coil"));
     m_link.clock().pump();
-    return true;
+    return result;
 }
 
-void AccessoryControl::switchCoil(int address, Coil coil)
+OperateResult AccessoryControl::switchCoil(int address, Coil coil)
 {
     if (!AccessoryAddress::isValid(address)) {
         qCDebug(lcOperate) << "accessory address refused:" << address;
-        m_prompts.message(QStringLiteral("Accessory address must be 1 to 2048"));
-        return;
+        OperateResult refused{OperateStatus::InvalidAddress,
+                              {},
+                              {},
+                              QStringLiteral("Accessory address must be 1 to 2048")};
+        emit operated(refused);
+        return refused;
     }
-    switchAccessory(address, coil);
+    const OperateResult result = switchAccessory(address, coil);
     // The indicators record what was commanded, whatever the Programmer answered.
     m_outputs.record(address, coil);
     selectGroup(AccessoryAddress::groupOf(address));
     emit outputsChanged();
+    emit operated(result);
+    return result;
 }
 
-void AccessoryControl::switchGroupCoil(int pair, Coil coil)
+OperateResult AccessoryControl::switchGroupCoil(int pair, Coil coil)
 {
     const int address = AccessoryAddress::addressOf(m_selectedGroup, pair);
     emit addressChosen(address);
-    switchCoil(address, coil);
+    return switchCoil(address, coil);
 }
 
 void AccessoryControl::selectGroup(int group)

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "AccessoryOutputs.h"
+#include "OperateResult.h"
 
 #include <QObject>
 
 class DeviceStatus;
-class LineLog;
 class ProgrammerLink;
-class UserPrompts;
 
 // Switches accessory decoder coils through the Programmer and remembers the coil last commanded
-// for every address; the selected group is the one the page's indicators show.
+// for every address; the selected group is the one the page's indicators show. A switch returns
+// its outcome and reports it by operated(); the page shows it.
 class AccessoryControl : public QObject
 {
     Q_OBJECT
@@ -18,15 +18,14 @@ class AccessoryControl : public QObject
 public:
     static constexpr int kInitialGroup = 1;
 
-    AccessoryControl(ProgrammerLink &link, DeviceStatus &status, UserPrompts &prompts, LineLog &log,
-                     QObject *parent = nullptr);
+    AccessoryControl(ProgrammerLink &link, DeviceStatus &status, QObject *parent = nullptr);
 
-    // The 'T' exchange; returns whether the Programmer acknowledged it.
-    bool switchAccessory(int address, Coil coil);
+    // The 'T' exchange alone: records nothing and reports nothing.
+    OperateResult switchAccessory(int address, Coil coil);
     // "RED" / "GREEN": switches the coil and records it, whatever the Programmer answered.
-    void switchCoil(int address, Coil coil);
+    OperateResult switchCoil(int address, Coil coil);
     // "R1" ... "G4": the pair-th address of the selected group.
-    void switchGroupCoil(int pair, Coil coil);
+    OperateResult switchGroupCoil(int pair, Coil coil);
 
     int selectedGroup() const { return m_selectedGroup; }
     // Kept within 0..511.
@@ -41,12 +40,11 @@ signals:
     void outputsChanged();
     // A group button chose this address; the page shows it in its address field.
     void addressChosen(int address);
+    void operated(const OperateResult &result);
 
 private:
     ProgrammerLink &m_link;
     DeviceStatus &m_status;
-    UserPrompts &m_prompts;
-    LineLog &m_log;
     AccessoryOutputs m_outputs;
     int m_selectedGroup = kInitialGroup;
 };

@@ -34,9 +34,8 @@ QToolButton *makeArrow(Qt::ArrowType arrow, const QString &name, QWidget *parent
 
 AccessoryPage::AccessoryPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
                              UserPrompts &prompts, PageLog &log, QWidget *parent)
-    : QWidget(parent), m_power(power), m_log(log),
-      m_control(new AccessoryControl(link, status, prompts, log, this)),
-      m_busyGate(new BusyGate(link, this))
+    : QWidget(parent), m_power(power), m_log(log), m_prompts(prompts),
+      m_control(new AccessoryControl(link, status, this)), m_busyGate(new BusyGate(link, this))
 {
     setObjectName(QStringLiteral("accessoryPage"));
     setAccessibleName(QStringLiteral("Accessory Decoder"));
@@ -151,7 +150,12 @@ QWidget *AccessoryPage::buildGroupPanel(UserPrompts &prompts)
 
 void AccessoryPage::bindControl()
 {
-    connect(&m_power, &TrackPower::outputsReset, m_control, &AccessoryControl::resetOutputs);
+    connect(&m_power, &TrackPower::powerChanged, m_control, [this](bool on) {
+        if (on)
+            m_control->resetOutputs();
+    });
+    connect(m_control, &AccessoryControl::operated, this,
+            [this](const OperateResult &result) { showOperateResult(result, m_log, m_prompts); });
     connect(m_addressEdit, &NumericEdit::enterPressed, this,
             &AccessoryPage::selectGroupOfTypedAddress);
     connect(m_addressEdit, &NumericEdit::editingFinished, this,

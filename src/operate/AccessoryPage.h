@@ -52,6 +52,7 @@ private:
 
     TrackPower &m_power;
     PageLog &m_log;
+    UserPrompts &m_prompts;
     AccessoryControl *m_control = nullptr;
     BusyGate *m_busyGate = nullptr;
 

@@ -1,13 +1,11 @@
 #include "LocomotiveControl.h"
 
 #include "DeviceStatus.h"
-#include "LineLog.h"
 #include "OperateLogging.h"
 #include "ProgrammerLink.h"
 #include "SpeedEncoding.h"
 #include "TrackPower.h"
 #include "TypedNumber.h"
-#include "UserPrompts.h"
 
 namespace {
 
@@ -18,12 +16,16 @@ constexpr int kEmergencyPowerSettleMs = 500;
 constexpr int kFunctionPauseTicks = 2;
 constexpr int kSettleMs = 100;
 
+OperateResult invalidAddress()
+{
+    return {OperateStatus::InvalidAddress, {}, {}, QStringLiteral("Invalid locomotive address")};
+}
+
 } // namespace
 
 LocomotiveControl::LocomotiveControl(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
-                                     UserPrompts &prompts, LineLog &log, QObject *parent)
-    : QObject(parent), m_link(link), m_status(status), m_power(power), m_prompts(prompts),
-      m_log(log)
+                                     QObject *parent)
+    : QObject(parent), m_link(link), m_status(status), m_power(power)
 {
     m_slideTimer.setSingleShot(true);
     m_slideTimer.setInterval(kSlideDelayMs);
@@ -62,15 +64,19 @@ std::optional<int> LocomotiveControl::address() const
     return value;
 }
 
-std::optional<quint8> LocomotiveControl::addressByteOrRefuse()
+std::optional<quint8> LocomotiveControl::addressByte() const
 {
     const std::optional<int> typed = address();
-    if (!typed) {
-        m_prompts.message(QStringLiteral("Invalid locomotive address"));
+    if (!typed)
         return std::nullopt;
-    }
     // The command set carries one address byte; the page warns when that loses digits.
     return quint8(*typed & 0xFF);
+}
+
+OperateResult LocomotiveControl::report(OperateResult result)
+{
+    emit operated(result);
+    return result;
 }
 
 void LocomotiveControl::settle(int settleMs)
@@ -79,16 +85,30 @@ void LocomotiveControl::settle(int settleMs)
     m_link.clock().sleep(settleMs);
 }
 
-void LocomotiveControl::log(const QString &line)
+bool LocomotiveControl::exchange(const ProgrammerCommand &command, OperateResult &result)
 {
-    m_log.addLine(line);
+    result.sent.append(command.letter);
+    if (m_link.exchange(command)) {
+        result.status = OperateStatus::Acknowledged;
+        return true;
+    }
+    result.status = OperateStatus::NotAcknowledged;
+    result.lines << QStringLiteral("NACK");
+    return false;
 }
 
-void LocomotiveControl::go()
+void LocomotiveControl::send(quint8 byte, OperateResult &result)
 {
-    const std::optional<quint8> addressByte = addressByteOrRefuse();
+    const QByteArray bytes(1, char(byte));
+    m_link.write(bytes);
+    result.sent.append(bytes);
+}
+
+OperateResult LocomotiveControl::go()
+{
+    const std::optional<quint8> addressByte = this->addressByte();
     if (!addressByte)
-        return;
+        return report(invalidAddress());
     m_link.setCancelRequested(false);
     emit goStarted(m_speed);
     const LinkHold hold(m_link);
@@ -98,37 +118,36 @@ void LocomotiveControl::go()
     }
     settle(kGoSettleMs);
 
+    OperateResult result;
     const char command = speedStepMode(m_speedSteps).command;
-    if (!m_link.exchange(ProgrammerCommands::speedGo(command))) {
-        log(QStringLiteral("NACK"));
-        return;
-    }
+    if (!exchange(ProgrammerCommands::speedGo(command), result))
+        return report(result);
     m_status.engineRunning = true;
-    log(QStringLiteral("Speed GO"));
-    m_link.write(QByteArray(1, char(*addressByte)));
+    result.lines << QStringLiteral("Speed GO");
+    send(*addressByte, result);
     const quint8 speedByte = SpeedByte(m_speedSteps, m_speed, m_directionReverse);
     if (m_speed == 0)
         m_status.engineRunning = false;
-    m_link.write(QByteArray(1, char(speedByte)));
+    send(speedByte, result);
     m_link.pauseTicks(kGoPauseTicks);
 
     const QString prefix =
         QStringLiteral("Speed Addr:") + m_addressText + QStringLiteral(" Value:");
-    log(prefix + QString::number(speedByte));
-    log(prefix + QString::number(m_speed));
+    result.lines << prefix + QString::number(speedByte) << prefix + QString::number(m_speed);
+    return report(result);
 }
 
-void LocomotiveControl::stopLoco()
+OperateResult LocomotiveControl::stopLoco()
 {
     setSpeed(0);
-    go();
+    return go();
 }
 
-void LocomotiveControl::emergencyStop()
+OperateResult LocomotiveControl::emergencyStop()
 {
-    const std::optional<quint8> addressByte = addressByteOrRefuse();
+    const std::optional<quint8> addressByte = this->addressByte();
     if (!addressByte)
-        return;
+        return report(invalidAddress());
     const LinkHold hold(m_link);
     settle(kSettleMs);
     m_link.setCancelRequested(false);
@@ -138,44 +157,44 @@ void LocomotiveControl::emergencyStop()
         m_link.clock().sleep(kEmergencyPowerSettleMs);
     }
 
+    OperateResult result;
     const char command = speedStepMode(m_speedSteps).command;
-    if (!m_link.exchange(ProgrammerCommands::emergencyStop(command))) {
-        log(QStringLiteral("NACK"));
-        return;
-    }
+    if (!exchange(ProgrammerCommands::emergencyStop(command), result))
+        return report(result);
     m_status.engineRunning = true;
-    log(QStringLiteral("Emergency Stop"));
-    m_link.write(QByteArray(1, char(*addressByte)));
-    m_link.write(QByteArray(1, char(EmergencyStopByte(m_directionReverse))));
+    result.lines << QStringLiteral("Emergency Stop");
+    send(*addressByte, result);
+    send(EmergencyStopByte(m_directionReverse), result);
     m_link.pauseTicks(kEmergencyPauseTicks);
 
-    log(QStringLiteral("Emergency Stop Addr:") + m_addressText + QStringLiteral(" Value:") +
-        QString::number(m_speed));
+    result.lines << QStringLiteral("Emergency Stop Addr:") + m_addressText +
+                        QStringLiteral(" Value:") + QString::number(m_speed);
     setSpeed(0);
     m_status.engineRunning = false;
+    return report(result);
 }
 
-void LocomotiveControl::sendFunction(int function, bool on)
+OperateResult LocomotiveControl::sendFunction(int function, bool on)
 {
-    const std::optional<quint8> addressByte = addressByteOrRefuse();
+    const std::optional<quint8> addressByte = this->addressByte();
     if (!addressByte)
-        return;
+        return report(invalidAddress());
     const LinkHold hold(m_link);
     settle(kSettleMs);
     m_link.setCancelRequested(false);
-    if (!m_link.exchange(ProgrammerCommands::kFunctionGroup)) {
-        log(QStringLiteral("NACK"));
-        return;
-    }
+    OperateResult result;
+    if (!exchange(ProgrammerCommands::kFunctionGroup, result))
+        return report(result);
     const int group = m_functionGroupBits.apply(function, on);
     const quint8 bits = m_functionGroupBits.group(group);
-    m_link.write(QByteArray(1, char(*addressByte)));
-    m_link.write(QByteArray(1, char(group)));
-    m_link.write(QByteArray(1, char(bits)));
+    send(*addressByte, result);
+    send(quint8(group), result);
+    send(bits, result);
     m_link.pauseTicks(kFunctionPauseTicks);
 
-    log(QStringLiteral("Speed Addr:") + m_addressText + QStringLiteral(" Group:") +
-        QString::number(group) + QStringLiteral(" Value:") + QString::number(bits));
+    result.lines << QStringLiteral("Speed Addr:") + m_addressText + QStringLiteral(" Group:") +
+                        QString::number(group) + QStringLiteral(" Value:") + QString::number(bits);
+    return report(result);
 }
 
 void LocomotiveControl::functionBoxToggled(int function, bool on)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FunctionGroupBits.h"
+#include "OperateResult.h"
 
 #include <QObject>
 #include <QString>
@@ -9,13 +10,14 @@
 #include <optional>
 
 class DeviceStatus;
-class LineLog;
 class ProgrammerLink;
 class TrackPower;
-class UserPrompts;
+struct ProgrammerCommand;
 
 // Drives one locomotive decoder: the speed-step mode, direction, speed and functions, and the
-// GO, STOP, E-STOP and function exchanges with the Programmer. The page binds its controls to it.
+// GO, STOP, E-STOP and function exchanges with the Programmer. Each exchange returns its outcome
+// and reports it by operated(), whoever started it (a button, a key, the slide timer); the page
+// shows it.
 class LocomotiveControl : public QObject
 {
     Q_OBJECT
@@ -24,7 +26,7 @@ public:
     static constexpr int kSlideDelayMs = 500;
 
     LocomotiveControl(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
-                      UserPrompts &prompts, LineLog &log, QObject *parent = nullptr);
+                      QObject *parent = nullptr);
 
     int SpeedSteps() const { return m_speedSteps; }
     // 126, 28 or 14; the speed is clamped to the new maximum.
@@ -44,10 +46,11 @@ public:
     void setAddressText(const QString &text) { m_addressText = text; }
     std::optional<int> address() const;
 
-    void go();
-    void stopLoco();
-    void emergencyStop();
-    void sendFunction(int function, bool on);
+    // Switches track power on first when it is off.
+    OperateResult go();
+    OperateResult stopLoco();
+    OperateResult emergencyStop();
+    OperateResult sendFunction(int function, bool on);
     // A function box changed: the command goes out only while track power is on.
     void functionBoxToggled(int function, bool on);
     // Power On resets every function.
@@ -65,17 +68,19 @@ signals:
     void directionChanged(bool reverse);
     // GO is about to send this speed (the page colours its speed field).
     void goStarted(int step);
+    void operated(const OperateResult &result);
 
 private:
-    std::optional<quint8> addressByteOrRefuse();
+    std::optional<quint8> addressByte() const;
     void settle(int settleMs);
-    void log(const QString &line);
+    // Sends the command letter and waits for its acknowledgement.
+    bool exchange(const ProgrammerCommand &command, OperateResult &result);
+    void send(quint8 byte, OperateResult &result);
+    OperateResult report(OperateResult result);
 
     ProgrammerLink &m_link;
     DeviceStatus &m_status;
     TrackPower &m_power;
-    UserPrompts &m_prompts;
-    LineLog &m_log;
 
     int m_speedSteps = 126;
     bool m_directionReverse = false;

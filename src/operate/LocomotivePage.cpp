@@ -41,8 +41,8 @@ QString functionCaption(int function)
 
 LocomotivePage::LocomotivePage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
                                UserPrompts &prompts, PageLog &log, QWidget *parent)
-    : QWidget(parent), m_link(link), m_power(power), m_log(log),
-      m_control(new LocomotiveControl(link, status, power, prompts, log, this)),
+    : QWidget(parent), m_link(link), m_power(power), m_log(log), m_prompts(prompts),
+      m_control(new LocomotiveControl(link, status, power, this)),
       m_busyGate(new BusyGate(link, this))
 {
     setObjectName(QStringLiteral("locomotivePage"));
@@ -219,9 +219,17 @@ QWidget *LocomotivePage::buildFunctionPanel()
 
 void LocomotivePage::bindControl()
 {
-    connect(&m_power, &TrackPower::speedStepChoiceEnabled, m_speedStepChoice,
-            &QGroupBox::setEnabled);
-    connect(&m_power, &TrackPower::outputsReset, this, &LocomotivePage::uncheckAllFunctions);
+    // Every track-power change is logged here, whichever page or operation made it.
+    connect(&m_power, &TrackPower::lineReported, this,
+            [this](const QString &line) { m_log.addLine(line); });
+    connect(&m_power, &TrackPower::powerChanged, this, [this](bool on) {
+        // The speed-step mode may only change while power is off.
+        m_speedStepChoice->setEnabled(!on);
+        if (on)
+            uncheckAllFunctions();
+    });
+    connect(m_control, &LocomotiveControl::operated, this,
+            [this](const OperateResult &result) { showOperateResult(result, m_log, m_prompts); });
 
     connect(m_addressEdit, &NumericEdit::textChanged, this, [this](const QString &text) {
         m_control->setAddressText(text);

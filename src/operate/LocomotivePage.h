@@ -63,6 +63,7 @@ private:
     ProgrammerLink &m_link;
     TrackPower &m_power;
     PageLog &m_log;
+    UserPrompts &m_prompts;
     LocomotiveControl *m_control = nullptr;
     BusyGate *m_busyGate = nullptr;
 

@@ -143,7 +143,8 @@ struct CvFixture
     DeviceStatus status;
     MemoryLog locoLog;
     MemoryLog cvLog;
-    TrackPower power{link, status, locoLog};
+    TrackPower power{link, status};
+    QMetaObject::Connection powerLines = logPowerLines(power, locoLog);
     StatusPoll poll{link, status};
     CvTable table;
     CvFields fields;

@@ -47,7 +47,8 @@ struct PageFixture
     ProgrammerLink link{port, clock};
     DeviceStatus status;
     MemoryLog locoLog;
-    TrackPower power{link, status, locoLog};
+    TrackPower power{link, status};
+    QMetaObject::Connection powerLines = logPowerLines(power, locoLog);
     StatusPoll poll{link, status};
     // Like every page, the CV page takes the log it shows into its own widget tree.
     PageLog &log = *new PageLog(QStringLiteral("CV log"));

@@ -42,7 +42,8 @@ void TestSimSerialPath::versionPowerAndStatusOverThePty()
 
     DeviceStatus status;
     MemoryLog locoLog;
-    TrackPower power(link, status, locoLog);
+    TrackPower power(link, status);
+    logPowerLines(power, locoLog);
     power.powerOn();
     QVERIFY(status.trackPowerOn);
 

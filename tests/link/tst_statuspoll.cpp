@@ -12,7 +12,8 @@ class PollFixture : public LinkFixture
 public:
     DeviceStatus status;
     StatusPoll poll{link, status};
-    TrackPower power{link, status, log};
+    TrackPower power{link, status};
+    QMetaObject::Connection powerLines = logPowerLines(power, log);
 };
 
 class StatusPollTest : public QObject

@@ -19,7 +19,8 @@ public:
     }
 
     DeviceStatus status;
-    TrackPower power{link, status, log};
+    TrackPower power{link, status};
+    QMetaObject::Connection powerLines = logPowerLines(power, log);
     bool linkFreedDuringRun = false;
 };
 
@@ -48,20 +49,25 @@ private slots:
         PowerFixture f;
         if (answerDelayMs >= 0)
             f.answer('D', "d", answerDelayMs);
-        QSignalSpy speedSteps(&f.power, &TrackPower::speedStepChoiceEnabled);
-        QSignalSpy outputsReset(&f.power, &TrackPower::outputsReset);
+        QSignalSpy changed(&f.power, &TrackPower::powerChanged);
+        // What depends on the power is reset while the old power state still holds.
+        qsizetype writesWhenChanged = -1;
+        connect(&f.power, &TrackPower::powerChanged, &f.link,
+                [&f, &writesWhenChanged] { writesWhenChanged = f.port.writes().size(); });
 
-        f.power.powerOn();
+        const PowerResult result = f.power.powerOn();
 
         QCOMPARE(f.writtenChunks(), QList<QByteArray>{"D"});
         QCOMPARE(f.log.lines, QStringList{logLine});
+        QCOMPARE(result.lines, QStringList{logLine});
+        QCOMPARE(result.acknowledged, powered);
+        QCOMPARE(writesWhenChanged, 0);
         QCOMPARE(f.status.trackPowerOn, powered);
         // The line panel follows the button, not the Programmer's answer.
         QVERIFY(f.status.lineIndicator);
         QCOMPARE(f.status.lineText, QStringLiteral("ON"));
-        QCOMPARE(outputsReset.count(), 1);
-        QCOMPARE(speedSteps.count(), 1);
-        QCOMPARE(speedSteps.at(0).at(0).toBool(), false);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toBool(), true);
         QVERIFY(!f.linkFreedDuringRun);
         QVERIFY(!f.link.isLinkBusy());
     }
@@ -71,7 +77,7 @@ private slots:
         // Unchecking function boxes may run exchanges whose holds end on their way out.
         PowerFixture f;
         f.answer('D', "d", 40);
-        connect(&f.power, &TrackPower::outputsReset, &f.link,
+        connect(&f.power, &TrackPower::powerChanged, &f.link,
                 [&f] { const LinkHold inner(f.link); });
 
         f.power.powerOn();
@@ -109,13 +115,15 @@ private slots:
             f.answer('F', "f", 30);
         if (answerR)
             f.answer('R', "r", 30);
-        QSignalSpy speedSteps(&f.power, &TrackPower::speedStepChoiceEnabled);
+        QSignalSpy changed(&f.power, &TrackPower::powerChanged);
         f.link.setCancelRequested(true);
 
-        f.power.powerOff();
+        const PowerResult result = f.power.powerOff();
 
         QCOMPARE(f.writtenChunks(), (QList<QByteArray>{"F", "R"}));
         QCOMPARE(f.log.lines, logLines);
+        QCOMPARE(result.lines, logLines);
+        QCOMPARE(result.acknowledged, answerF && answerR);
         QCOMPARE(f.status.trackPowerOn, powered);
         QCOMPARE(f.status.engineRunning, powered);
         QVERIFY(!f.status.lineIndicator);
@@ -124,8 +132,8 @@ private slots:
         QCOMPARE(f.port.clearCalls(), 1);
         // 'R' goes out once the wait for 'f' is over: at once when answered, 500 ms otherwise.
         QCOMPARE(f.writeTime('R') - f.writeTime('F'), qint64(answerF ? 30 : 500));
-        QCOMPARE(speedSteps.count(), 1);
-        QCOMPARE(speedSteps.at(0).at(0).toBool(), true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toBool(), false);
         QVERIFY(!f.linkFreedDuringRun);
         QVERIFY(!f.link.isLinkBusy());
     }

@@ -1,5 +1,5 @@
 #include "AccessoryControl.h"
-#include "OperateRig.h"
+#include "EmulatorRig.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,10 +12,20 @@ class AccessoryControlTest : public QObject
     Q_OBJECT
 
 private:
+    // The control with its outcomes shown as the page shows them.
     struct Bench
     {
-        OperateRig rig;
-        AccessoryControl control{rig.link, rig.status, rig.prompts, rig.log};
+        Bench()
+        {
+            rig.clock.processQtEvents = true;
+            QObject::connect(&control, &AccessoryControl::operated, &control,
+                             [this](const OperateResult &result) {
+                                 showOperateResult(result, rig.locoLog, rig.prompts);
+                             });
+        }
+
+        EmulatorRig rig;
+        AccessoryControl control{rig.link, rig.status};
     };
 
 private slots:
@@ -47,11 +57,13 @@ private slots:
         bench.rig.powerOn();
         QSignalSpy repaint(&bench.control, &AccessoryControl::outputsChanged);
 
-        bench.control.switchCoil(address, coil);
+        const OperateResult result = bench.control.switchCoil(address, coil);
 
+        QCOMPARE(result.status, OperateStatus::Acknowledged);
+        QCOMPARE(result.sent, "T" + operands);
         QCOMPARE(bench.rig.lastCommand().letter, 'T');
         QCOMPARE(bench.rig.lastCommand().operands, operands);
-        QCOMPARE(bench.rig.log.lines(), QStringList({"Accessory Do", line}));
+        QCOMPARE(bench.rig.locoLog.lines, QStringList({"Accessory Do", line}));
         QCOMPARE(bench.control.selectedGroup(), group);
         QCOMPARE(int(bench.control.selectedGroupBits()), bits);
         QCOMPARE(repaint.count(), 1);
@@ -66,7 +78,7 @@ private slots:
         bench.rig.emulator.injectNoise("t", bench.rig.clock.nowMs());
         bench.rig.emulator.faults().droppedAcks = 1;
         bench.control.switchCoil(5, Coil::Red);
-        QCOMPARE(bench.rig.log.lines().first(), QStringLiteral("Accessory Do"));
+        QCOMPARE(bench.rig.locoLog.lines.first(), QStringLiteral("Accessory Do"));
     }
 
     void groupButtonUsesTheSelectedGroup()
@@ -86,11 +98,13 @@ private slots:
     void withPowerOffNothingIsSentButTheCoilIsRecorded()
     {
         Bench bench;
-        bench.control.switchCoil(6, Coil::Green);
+        const OperateResult result = bench.control.switchCoil(6, Coil::Green);
+        QCOMPARE(result.status, OperateStatus::PowerRequired);
+        QVERIFY(result.sent.isEmpty());
         QVERIFY(bench.rig.emulator.receivedBytes().isEmpty());
         QCOMPARE(bench.rig.prompts.messages,
                  QStringList({"First Enable DCC or Stop Runing Engine"}));
-        QVERIFY(bench.rig.log.lines().isEmpty());
+        QVERIFY(bench.rig.locoLog.lines.isEmpty());
         QCOMPARE(int(bench.control.outputs().group(1)), 0b0000'1000);
         QVERIFY(!bench.rig.link.isLinkBusy());
     }
@@ -116,11 +130,12 @@ private slots:
         else
             bench.rig.emulator.faults().ackDelayMs = ackDelayMs;
 
-        bench.control.switchCoil(1, Coil::Red);
+        const OperateResult result = bench.control.switchCoil(1, Coil::Red);
 
+        QCOMPARE(result.isAcknowledged(), acknowledged);
         QCOMPARE(bench.rig.emulator.receivedData(),
                  acknowledged ? QByteArray("DT\x00\x00\x00", 5) : QByteArray("DT"));
-        QCOMPARE(bench.rig.log.lines().first(),
+        QCOMPARE(bench.rig.locoLog.lines.first(),
                  acknowledged ? QStringLiteral("Accessory Do") : QStringLiteral("NACK"));
         QCOMPARE(int(bench.control.outputs().group(0)), 0b0000'0001);
         QVERIFY(!bench.rig.link.isLinkBusy());
@@ -141,8 +156,9 @@ private slots:
         bench.rig.powerOn();
         QSignalSpy repaint(&bench.control, &AccessoryControl::outputsChanged);
 
-        bench.control.switchCoil(address, Coil::Green);
+        const OperateResult result = bench.control.switchCoil(address, Coil::Green);
 
+        QCOMPARE(result.status, OperateStatus::InvalidAddress);
         QCOMPARE(bench.rig.emulator.receivedData(), QByteArray("D"));
         QCOMPARE(bench.rig.prompts.messages, QStringList({"Accessory address must be 1 to 2048"}));
         QCOMPARE(repaint.count(), 0);

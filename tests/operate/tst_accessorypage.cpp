@@ -1,9 +1,12 @@
 #include "AccessoryControl.h"
 #include "AccessoryPage.h"
 #include "CoilLamp.h"
+#include "LocomotivePage.h"
 #include "NumericEdit.h"
 #include "OperateRig.h"
+#include "PageLog.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,6 +54,8 @@ private:
         }
 
         OperateRig rig;
+        // In the window the locomotive page logs the power lines; here they share the one log.
+        QMetaObject::Connection powerLines = logPowerLines(rig.power, rig.log);
         AccessoryPage page{rig.link, rig.status, rig.power, rig.prompts, rig.log};
     };
 
@@ -229,6 +234,36 @@ private slots:
         QTest::keyClick(address, Qt::Key_7);
         QVERIFY(address->hasFocus());
         delete page;
+    }
+
+    void powerOnHereResetsBothPagesAndLogsOnceInTheLocomotiveLog()
+    {
+        // As in the window: the locomotive page logs the power lines, this page has its own log.
+        OperateRig rig;
+        QWidget holder;
+        PageLog &accessoryLog = *new PageLog(QStringLiteral("Accessory log"), &holder);
+        LocomotivePage locomotive{rig.link, rig.status, rig.power, rig.prompts, rig.log};
+        AccessoryPage accessory{rig.link, rig.status, rig.power, rig.prompts, accessoryLog};
+        locomotive.show();
+        accessory.show();
+        rig.powerOn();
+        locomotive.functionBox(3)->setChecked(true);
+        accessory.control().switchCoil(7, Coil::Red);
+        rig.log.clear();
+        accessoryLog.clear();
+
+        QTest::mouseClick(accessory.findChild<QPushButton *>(QStringLiteral("powerOnButton")),
+                          Qt::LeftButton);
+
+        const QStringList lines = rig.log.lines();
+        QCOMPARE(lines.count(QStringLiteral("POWER ON")), 1);
+        // The function goes off while the power is still on, before the command.
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.constFirst().startsWith(QStringLiteral("Speed Addr:3 Group:")));
+        QCOMPARE(lines.constLast(), QStringLiteral("POWER ON"));
+        QVERIFY(accessoryLog.lines().isEmpty());
+        QVERIFY(!locomotive.functionBox(3)->isChecked());
+        QCOMPARE(int(accessory.control().outputs().group(1)), 0);
     }
 
     void clearLogAndClose()

@@ -1,5 +1,5 @@
+#include "EmulatorRig.h"
 #include "LocomotiveControl.h"
-#include "OperateRig.h"
 #include "StatusPoll.h"
 
 #include <QSignalSpy>
@@ -11,10 +11,20 @@ class LocomotiveControlTest : public QObject
     Q_OBJECT
 
 private:
+    // The control with its outcomes shown as the page shows them.
     struct Bench
     {
-        OperateRig rig;
-        LocomotiveControl control{rig.link, rig.status, rig.power, rig.prompts, rig.log};
+        Bench()
+        {
+            rig.clock.processQtEvents = true;
+            QObject::connect(&control, &LocomotiveControl::operated, &control,
+                             [this](const OperateResult &result) {
+                                 showOperateResult(result, rig.locoLog, rig.prompts);
+                             });
+        }
+
+        EmulatorRig rig;
+        LocomotiveControl control{rig.link, rig.status, rig.power};
     };
 
 private slots:
@@ -52,15 +62,17 @@ private slots:
         bench.control.setAddressText(address);
         const qsizetype before = bench.rig.emulator.commands().size();
 
-        bench.control.go();
+        const OperateResult result = bench.control.go();
 
+        QCOMPARE(result.status, OperateStatus::Acknowledged);
+        QCOMPARE(result.sent, QByteArray(1, command) + operands);
         const auto sent = bench.rig.commandsFrom(before);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().letter, command);
         QCOMPARE(sent.first().operands, operands);
         QVERIFY(sent.first().complete);
         QCOMPARE(
-            bench.rig.log.lines(),
+            bench.rig.locoLog.lines,
             QStringList(
                 {QStringLiteral("Speed GO"),
                  QStringLiteral("Speed Addr:%1 Value:%2").arg(address).arg(quint8(operands.at(1))),
@@ -79,7 +91,7 @@ private slots:
         QCOMPARE(sent.at(0).letter, 'D');
         QCOMPARE(sent.at(1).letter, 'S');
         QCOMPARE(sent.at(1).operands, bytes({3, 189}));
-        QCOMPARE(bench.rig.log.lines().first(), QStringLiteral("POWER ON"));
+        QCOMPARE(bench.rig.locoLog.lines.first(), QStringLiteral("POWER ON"));
         QVERIFY(bench.rig.status.trackPowerOn);
     }
 
@@ -98,7 +110,7 @@ private slots:
         QCOMPARE(speed.count(), 1);
         QCOMPARE(bench.control.speed(), 0);
         QVERIFY(!bench.rig.status.engineRunning);
-        QCOMPARE(bench.rig.log.lines().last(), QStringLiteral("Speed Addr:3 Value:0"));
+        QCOMPARE(bench.rig.locoLog.lines.last(), QStringLiteral("Speed Addr:3 Value:0"));
     }
 
     // Wait 2 ticks, accepted while ReplyTicks is below 3.
@@ -125,7 +137,7 @@ private slots:
         // A late acknowledgement sends no operands at all.
         QCOMPARE(bench.rig.emulator.receivedData(),
                  acknowledged ? QByteArray("DS\x03\x8b") : QByteArray("DS"));
-        QCOMPARE(bench.rig.log.lines().first(),
+        QCOMPARE(bench.rig.locoLog.lines.first(),
                  acknowledged ? QStringLiteral("Speed GO") : QStringLiteral("NACK"));
         QCOMPARE(bench.rig.status.engineRunning, acknowledged);
         QVERIFY(!bench.rig.link.isLinkBusy());
@@ -178,7 +190,7 @@ private slots:
         QCOMPARE(sent.at(0).letter, 'D');
         QCOMPARE(sent.at(1).letter, 'S');
         QCOMPARE(sent.at(1).operands, bytes({3, 129}));
-        QCOMPARE(bench.rig.log.lines(),
+        QCOMPARE(bench.rig.locoLog.lines,
                  QStringList({"POWER ON", "Emergency Stop", "Emergency Stop Addr:3 Value:40"}));
         QCOMPARE(speed.count(), 1);
         QCOMPARE(bench.control.speed(), 0);
@@ -222,7 +234,7 @@ private slots:
 
         QCOMPARE(bench.rig.emulator.receivedData(),
                  acknowledged ? QByteArray("DS\x03\x81") : QByteArray("DS"));
-        QCOMPARE(bench.rig.log.lines().first(),
+        QCOMPARE(bench.rig.locoLog.lines.first(),
                  acknowledged ? QStringLiteral("Emergency Stop") : QStringLiteral("NACK"));
         // A stop the Programmer never took leaves the speed showing what the engine still does.
         QCOMPARE(bench.control.speed(), acknowledged ? 0 : 20);
@@ -242,7 +254,7 @@ private slots:
         QCOMPARE(sent.at(0).letter, 'X');
         QCOMPARE(sent.at(0).operands, bytes({3, 4, 1}));
         QCOMPARE(sent.at(1).operands, bytes({3, 4, 5}));
-        QCOMPARE(bench.rig.log.lines(),
+        QCOMPARE(bench.rig.locoLog.lines,
                  QStringList({"Speed Addr:3 Group:4 Value:1", "Speed Addr:3 Group:4 Value:5"}));
     }
 
@@ -252,7 +264,7 @@ private slots:
         bench.control.functionBoxToggled(3, true);
         QVERIFY(bench.rig.emulator.receivedBytes().isEmpty());
         QCOMPARE(int(bench.control.functionGroupBits().group(1)), 0);
-        QVERIFY(bench.rig.log.lines().isEmpty());
+        QVERIFY(bench.rig.locoLog.lines.isEmpty());
     }
 
     void unacknowledgedFunctionKeepsItsGroup()
@@ -262,9 +274,11 @@ private slots:
         bench.control.sendFunction(1, true);
         bench.rig.emulator.faults().droppedAcks = 1;
 
-        bench.control.sendFunction(2, true);
+        const OperateResult result = bench.control.sendFunction(2, true);
 
-        QCOMPARE(bench.rig.log.lines(), QStringList({"Speed Addr:3 Group:1 Value:1", "NACK"}));
+        QCOMPARE(result.status, OperateStatus::NotAcknowledged);
+        QCOMPARE(result.sent, QByteArray("X"));
+        QCOMPARE(bench.rig.locoLog.lines, QStringList({"Speed Addr:3 Group:1 Value:1", "NACK"}));
         QCOMPARE(int(bench.control.functionGroupBits().group(1)), 1);
         QCOMPARE(bench.rig.emulator.receivedData(), QByteArray("DX\x03\x01\x01X"));
         QVERIFY(!bench.rig.link.isLinkBusy());
@@ -301,8 +315,8 @@ private slots:
 
         QVERIFY(!releasedMidway);
         QVERIFY(!bench.rig.emulator.receivedData().contains('I'));
-        QCOMPARE(bench.rig.log.lines().constFirst(), QStringLiteral("POWER ON"));
-        QCOMPARE(bench.rig.log.lines().constLast(), lastLine);
+        QCOMPARE(bench.rig.locoLog.lines.constFirst(), QStringLiteral("POWER ON"));
+        QCOMPARE(bench.rig.locoLog.lines.constLast(), lastLine);
         QVERIFY(!bench.rig.link.isLinkBusy());
     }
 
@@ -319,7 +333,7 @@ private slots:
 
         bench.control.sendFunction(5, true);
 
-        QCOMPARE(bench.rig.log.lines(), QStringList({"NACK"}));
+        QCOMPARE(bench.rig.locoLog.lines, QStringList({"NACK"}));
         QVERIFY(bench.rig.clock.nowMs() - start < 500);
     }
 
@@ -335,9 +349,12 @@ private slots:
         QFETCH(QString, address);
         Bench bench;
         bench.control.setAddressText(address);
-        bench.control.go();
-        bench.control.emergencyStop();
-        bench.control.sendFunction(1, true);
+        const QList<OperateResult> results{bench.control.go(), bench.control.emergencyStop(),
+                                           bench.control.sendFunction(1, true)};
+        for (const OperateResult &result : results) {
+            QCOMPARE(result.status, OperateStatus::InvalidAddress);
+            QVERIFY(result.sent.isEmpty());
+        }
         QVERIFY(bench.rig.emulator.receivedBytes().isEmpty());
         QCOMPARE(bench.rig.prompts.messages, QStringList(3, "Invalid locomotive address"));
         QVERIFY(!bench.rig.link.isLinkBusy());

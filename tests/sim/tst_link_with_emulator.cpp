@@ -1,13 +1,6 @@
 #include "DecoderIdentity.h"
-#include "DeviceStatus.h"
-#include "MemoryLog.h"
-#include "ProgrammerEmulator.h"
-#include "ProgrammerLink.h"
-#include "RecordingPrompts.h"
-#include "SimulatedPort.h"
+#include "EmulatorRig.h"
 #include "StatusPoll.h"
-#include "TrackPower.h"
-#include "VirtualLinkClock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,26 +8,8 @@
 namespace {
 
 // The link's operations against the emulated Programmer, on virtual time.
-struct Bench
+struct Bench : EmulatorRig
 {
-    Bench() { link.openPort(QStringLiteral("SIM")); }
-
-    QByteArray letters() const
-    {
-        QByteArray sent;
-        for (const ProgrammerEmulator::Command &command : emulator.commands())
-            sent.append(command.letter);
-        return sent;
-    }
-
-    VirtualLinkClock clock;
-    ProgrammerEmulator emulator;
-    SimulatedPort port{emulator, clock};
-    RecordingPrompts prompts;
-    ProgrammerLink link{port, clock};
-    DeviceStatus status;
-    MemoryLog locoLog;
-    TrackPower power{link, status, locoLog};
     StatusPoll poll{link, status};
 };
 
