@@ -67,7 +67,8 @@ Figure runWindow(int lastCv, bool burstWrite)
     MemoryLog locoLog;
     MemoryLog cvLog;
     MemoryLog firmwareLog;
-    TrackPower power(link, status, locoLog);
+    TrackPower power(link, status);
+    logPowerLines(power, locoLog);
     StatusPoll poll(link, status);
     CvTable table;
     CvFields fields;

@@ -144,7 +144,7 @@ struct PacedRig
     ProgrammerLink link{port, clock};
     DeviceStatus status;
     SilentLog log;
-    TrackPower power{link, status, log};
+    TrackPower power{link, status};
     CvOperations cvs{link, status, power};
 };
 

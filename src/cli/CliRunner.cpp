@@ -40,8 +40,7 @@ QStringList cvNames(const QList<int> &cvs)
 CliRunner::CliRunner(SerialPort &port, LinkClock &clock, QTextStream &out, QTextStream &err,
                      bool errIsTerminal, QObject *parent)
     : QObject(parent), m_out(out), m_err(err), m_link(port, clock), m_prompts(err),
-      m_power(m_link, m_status, m_locoLog), m_poll(m_link, m_status),
-      m_operations(m_link, m_status, m_power),
+      m_power(m_link, m_status), m_poll(m_link, m_status), m_operations(m_link, m_status, m_power),
       m_single(m_operations, m_prompts, m_cvLog, m_table, m_fields,
                DecoderAddresses{[this] { return m_options.mainAddress; },
                                 [this] { return m_options.mainAddress; }}),
@@ -49,6 +48,7 @@ CliRunner::CliRunner(SerialPort &port, LinkClock &clock, QTextStream &out, QText
       m_burst(m_link, m_power, m_poll, m_prompts, m_cvLog, m_table, m_fields, m_single, m_batch),
       m_progress(err, clock, errIsTerminal, false)
 {
+    logPowerLines(m_power, m_locoLog);
     connect(&m_operations, &CvOperations::answered, this, [this](const CvResult &result) {
         if (const std::optional<int> cv = m_fields.cvNumber())
             m_results.insert(*cv, result);
@@ -448,36 +448,27 @@ int CliRunner::cvDiff()
 
 int CliRunner::loco()
 {
-    LocomotiveControl control(m_link, m_status, m_power, m_prompts, m_locoLog);
+    LocomotiveControl control(m_link, m_status, m_power);
     control.setAddressText(QString::number(m_options.address));
     control.setSpeedSteps(m_options.speedSteps);
     if (m_options.reverse)
         control.toggleDirection();
-    if (m_options.emergencyStop) {
-        control.emergencyStop();
-    } else if (m_options.stop) {
-        control.stopLoco();
-    } else {
-        control.setSpeed(*m_options.speed);
-        control.go();
-    }
-    if (m_locoLog.lines.contains(QStringLiteral("NACK")) || !m_prompts.messages().isEmpty()) {
-        fail(QStringLiteral("the Programmer did not acknowledge the command"));
-        return Failed;
-    }
-    return Done;
+    if (m_options.emergencyStop)
+        return outcome(control.emergencyStop(), QStringLiteral("the command"));
+    if (m_options.stop)
+        return outcome(control.stopLoco(), QStringLiteral("the command"));
+    control.setSpeed(*m_options.speed);
+    return outcome(control.go(), QStringLiteral("the command"));
 }
 
 int CliRunner::functions()
 {
-    LocomotiveControl control(m_link, m_status, m_power, m_prompts, m_locoLog);
+    LocomotiveControl control(m_link, m_status, m_power);
     control.setAddressText(QString::number(m_options.address));
     for (const CliOptions::FunctionSwitch &function : m_options.functions) {
-        control.sendFunction(function.function, function.on);
-        if (m_locoLog.lines.contains(QStringLiteral("NACK"))) {
-            fail(QStringLiteral("the Programmer did not acknowledge F%1").arg(function.function));
+        const OperateResult result = control.sendFunction(function.function, function.on);
+        if (outcome(result, QStringLiteral("F%1").arg(function.function)) != Done)
             return Failed;
-        }
     }
     return Done;
 }
@@ -486,10 +477,19 @@ int CliRunner::accessory()
 {
     if (!ensurePower())
         return Failed;
-    AccessoryControl control(m_link, m_status, m_prompts, m_accessoryLog);
-    if (!control.switchAccessory(m_options.address, m_options.coil)) {
-        fail(QStringLiteral("the Programmer did not acknowledge the command"));
-        return Failed;
-    }
-    return Done;
+    AccessoryControl control(m_link, m_status);
+    return outcome(control.switchAccessory(m_options.address, m_options.coil),
+                   QStringLiteral("the command"));
+}
+
+int CliRunner::outcome(const OperateResult &result, const QString &what)
+{
+    for (const QString &line : result.lines)
+        m_locoLog.addLine(line);
+    if (result.isAcknowledged())
+        return Done;
+    fail(result.refusal.isEmpty()
+             ? QStringLiteral("the Programmer did not acknowledge %1").arg(what)
+             : result.refusal);
+    return Failed;
 }

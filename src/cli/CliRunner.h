@@ -12,6 +12,7 @@
 #include "CvTable.h"
 #include "DeviceStatus.h"
 #include "LineLog.h"
+#include "OperateResult.h"
 #include "ProgrammerLink.h"
 #include "ProgressLine.h"
 #include "StatusPoll.h"
@@ -68,6 +69,8 @@ private:
     int loco();
     int functions();
     int accessory();
+    // Logs an operation's lines and turns its result into an exit code.
+    int outcome(const OperateResult &result, const QString &what);
 
     RangeOutcome readRange(const QList<int> &cvs);
     RangeOutcome writeRange(const QList<CvEntry> &entries);
@@ -90,7 +93,6 @@ private:
     RecordedLog m_locoLog;
     RecordedLog m_cvLog;
     RecordedLog m_firmwareLog;
-    RecordedLog m_accessoryLog;
     CliPrompts m_prompts;
     TrackPower m_power;
     StatusPoll m_poll;

@@ -3,23 +3,17 @@
 #include "CodedFile.h"
 #include "CvOperations.h"
 #include "DecoderWrite.h"
-#include "DeviceStatus.h"
+#include "EmulatorRig.h"
 #include "HexRecords.h"
 #include "MemoryLog.h"
-#include "ProgrammerEmulator.h"
-#include "ProgrammerLink.h"
 #include "ProgrammerUpdate.h"
-#include "SimulatedPort.h"
-#include "TrackPower.h"
-#include "VirtualLinkClock.h"
 
 #include <QStringList>
 
 // The firmware operations against the emulated Programmer with both flash bootloaders, on
 // virtual time.
-struct FirmwareRig
+struct FirmwareRig : EmulatorRig
 {
-    FirmwareRig() { link.openPort(QStringLiteral("SIM")); }
 
     // HEX lines carrying bytes from address on, 16 to a record, then the end record.
     static QStringList hexText(const QByteArray &bytes, int address = 0)
@@ -40,22 +34,7 @@ struct FirmwareRig
         return content;
     }
 
-    QByteArray sentLetters() const
-    {
-        QByteArray letters;
-        for (const ProgrammerEmulator::Command &command : emulator.commands())
-            letters.append(command.letter);
-        return letters;
-    }
-
-    VirtualLinkClock clock;
-    ProgrammerEmulator emulator;
-    SimulatedPort port{emulator, clock};
-    ProgrammerLink link{port, clock};
-    DeviceStatus status;
-    MemoryLog locoLog;
     MemoryLog firmwareLog;
-    TrackPower power{link, status, locoLog};
     CvOperations cvs{link, status, power};
     DecoderWrite decoderWrite{link, power, cvs, firmwareLog};
     ProgrammerUpdate programmerUpdate{link, firmwareLog};

@@ -97,7 +97,7 @@ void TestDecoderWrite::plainWriteLogsEveryStepInOrder()
     };
     QCOMPARE(rig.firmwareLog.lines, expected);
     // No model check for a plain HEX file: the bootloader start is the first command.
-    QCOMPARE(rig.sentLetters().left(1), QByteArray("B"));
+    QCOMPARE(rig.letters().left(1), QByteArray("B"));
 }
 
 void TestDecoderWrite::modelCheck_data()
@@ -150,7 +150,7 @@ void TestDecoderWrite::modelCheck()
     }
     QCOMPARE(result.outcome, DecoderWrite::Outcome::ModelMismatch);
     QCOMPARE(result.message, ModelCheck::kMismatchMessage);
-    QVERIFY(!rig.sentLetters().contains('B'));
+    QVERIFY(!rig.letters().contains('B'));
     // Nothing was written, so nothing is reset.
     QVERIFY(!rig.firmwareLog.lines.contains(QStringLiteral("Wait CV's Reset")));
     QVERIFY(!rig.link.isLinkBusy());
