@@ -107,6 +107,8 @@ private:
     void finishCommand(qint64 arrivalUs);
     void execute(const Command &command, qint64 arrivalUs);
     void acknowledge(char letter, qint64 readyUs);
+    bool takeDroppedAck(char letter);
+    void countTowardsSilence();
     void answerCvRead(int cv, qint64 readyUs);
     void answerCvWrite(int cv, quint8 value, qint64 readyUs);
     bool takeBusyFault();
