@@ -86,6 +86,14 @@ QByteArray ProgrammerEmulator::receivedData() const
     return data;
 }
 
+void ProgrammerEmulator::clearHistory()
+{
+    m_received.clear();
+    m_received.squeeze();
+    m_commands.clear();
+    m_commands.squeeze();
+}
+
 void ProgrammerEmulator::receive(const QByteArray &bytes, qint64 nowMs)
 {
     for (const char byte : bytes) {

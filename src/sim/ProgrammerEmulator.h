@@ -99,6 +99,8 @@ public:
     QByteArray receivedData() const;
     const QList<Command> &commands() const { return m_commands; }
     const QList<BurstBootloader::Record> &burstRecords() const { return m_bootloader.records(); }
+    // Forgets the received bytes and commands, so a long run's memory reflects the host alone.
+    void clearHistory();
 
 private:
     void receiveByte(quint8 byte, qint64 arrivalUs);
