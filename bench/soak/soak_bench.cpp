@@ -192,6 +192,8 @@ int main(int argc, char *argv[])
 
     qint64 lastPollMs = -StatusPoll::kPollIntervalMs;
     qint64 nextSampleMs = sampleEveryMs;
+    // The first sample follows the first operations, which allocate what the run then reuses.
+    qint64 warmRssKb = -1;
     while (wall.elapsed() < durationMs) {
         const qint64 now = wall.elapsed();
         if (now - lastPollMs >= StatusPoll::kPollIntervalMs) {
@@ -210,6 +212,8 @@ int main(int argc, char *argv[])
         }
         if (wall.elapsed() >= nextSampleMs) {
             soak.emulator.clearHistory();
+            if (warmRssKb < 0)
+                warmRssKb = statusKb("VmRSS");
             printSample(wall.elapsed(), cpuSeconds() - startCpu, counts);
             while (nextSampleMs <= wall.elapsed())
                 nextSampleMs += sampleEveryMs;
@@ -223,6 +227,8 @@ int main(int argc, char *argv[])
                 100.0 * cpu * 1000.0 / double(wallMs));
     std::printf("resident memory: start %lld kB, end %lld kB, growth %lld kB, peak %lld kB\n",
                 startRssKb, endRssKb, endRssKb - startRssKb, statusKb("VmHWM"));
+    std::printf("resident memory growth after the first sample: %lld kB\n",
+                warmRssKb < 0 ? 0 : endRssKb - warmRssKb);
     std::printf("status polls %lld (%lld without values), CV ops %d (%d failed, %d read back "
                 "wrong), %.2f s per CV op\n",
                 counts.polls, counts.pollsWithoutValues, counts.cvOps, counts.cvFailures,
