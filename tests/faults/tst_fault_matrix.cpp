@@ -243,7 +243,6 @@ void TestFaultMatrix::everyOperationSurvivesEveryFault()
             QVERIFY(!outcome.isEmpty());
     }
 
-    // The link comes back: at once, or after a lost port once the shell hands it back.
     // The link comes back at the operation's end; a lost port stops the poll until the
     // Programmer is plugged in again and the port reopened.
     QVERIFY(!rig.link.isLinkBusy());
