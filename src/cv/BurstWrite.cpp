@@ -52,7 +52,9 @@ void BurstWrite::burstWriteRange()
         writeRecords();
         closeExchange();
     }
-    m_poll.start();
+    // A port lost on the way keeps the poll stopped until the port is opened again.
+    if (!m_link.isPortFailed())
+        m_poll.start();
     m_batch.finish();
 }
 

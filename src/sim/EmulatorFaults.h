@@ -10,6 +10,8 @@ struct EmulatorFaults
 {
     // The next N acknowledgement letters are lost on the way back; the commands still run.
     int droppedAcks = 0;
+    // Acknowledgements of these command letters (upper case) never come; the commands still run.
+    QByteArray unacknowledgedLetters;
     // Every acknowledgement letter leaves this much later.
     int ackDelayMs = 0;
     // Bytes sent ahead of every acknowledgement letter, as line noise would.
@@ -20,6 +22,8 @@ struct EmulatorFaults
     int unacknowledgedBurstRecords = 0;
     // The Programmer hangs: it hears bytes but neither acts nor answers.
     bool silent = false;
+    // Go silent once this many more commands have been received (a device that locks up).
+    std::optional<int> silentAfterCommands;
     // The port is gone: the transports fail every read and write.
     bool disappeared = false;
     // Disappear once this many more bytes have been received (a device lost mid-transfer).

@@ -100,6 +100,14 @@ QByteArray ProgrammerEmulator::receivedData() const
     return data;
 }
 
+void ProgrammerEmulator::clearHistory()
+{
+    m_received.clear();
+    m_received.squeeze();
+    m_commands.clear();
+    m_commands.squeeze();
+}
+
 void ProgrammerEmulator::receive(const QByteArray &bytes, qint64 nowMs)
 {
     for (const char byte : bytes) {
@@ -185,6 +193,25 @@ void ProgrammerEmulator::finishCommand(qint64 arrivalUs)
     m_commands.append(command);
     qCDebug(lcSim) << "command" << command.letter << command.operands.toHex(' ');
     execute(command, arrivalUs);
+    countTowardsSilence();
+}
+
+void ProgrammerEmulator::countTowardsSilence()
+{
+    if (m_faults.silentAfterCommands && --*m_faults.silentAfterCommands <= 0) {
+        m_faults.silentAfterCommands.reset();
+        m_faults.silent = true;
+    }
+}
+
+bool ProgrammerEmulator::takeDroppedAck(char letter)
+{
+    if (m_faults.unacknowledgedLetters.contains(char(letter - ('a' - 'A'))))
+        return true;
+    if (m_faults.droppedAcks <= 0)
+        return false;
+    --m_faults.droppedAcks;
+    return true;
 }
 
 void ProgrammerEmulator::execute(const Command &command, qint64 arrivalUs)
@@ -274,10 +301,8 @@ void ProgrammerEmulator::sendDeviceReplies(const DeviceReplies &replies)
 
 void ProgrammerEmulator::acknowledge(char letter, qint64 readyUs)
 {
-    if (m_faults.droppedAcks > 0) {
-        --m_faults.droppedAcks;
+    if (takeDroppedAck(letter))
         return;
-    }
     const qint64 dueUs = readyUs + m_faults.ackDelayMs * kUsPerMs;
     send(m_faults.noiseBeforeAcks + letter, dueUs);
 }

@@ -101,6 +101,8 @@ public:
     QByteArray receivedData() const;
     const QList<Command> &commands() const { return m_commands; }
     const QList<BurstBootloader::Record> &burstRecords() const { return m_bootloader.records(); }
+    // Forgets the received bytes and commands, so a long run's memory reflects the host alone.
+    void clearHistory();
 
     // The decoder's flash bootloader, reached by '<' once 'B' has brought up the prompt.
     DecoderFlashBootloader &decoderFlash() { return m_decoderFlash; }
@@ -123,6 +125,8 @@ private:
     void finishCommand(qint64 arrivalUs);
     void execute(const Command &command, qint64 arrivalUs);
     void acknowledge(char letter, qint64 readyUs);
+    bool takeDroppedAck(char letter);
+    void countTowardsSilence();
     void answerCvRead(int cv, qint64 readyUs);
     void answerCvWrite(int cv, quint8 value, qint64 readyUs);
     bool takeBusyFault();

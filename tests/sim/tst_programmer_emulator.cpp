@@ -36,6 +36,9 @@ private slots:
     void noiseAheadOfAcknowledgements();
     void busyFaultAnswersTheNextCvOperations();
     void silentProgrammerHearsButNeverActs();
+    void unacknowledgedLettersRunWithoutAnAck_data();
+    void unacknowledgedLettersRunWithoutAnAck();
+    void silentAfterSomeCommands();
     void disappearsAfterSomeBytes();
     void pacingTakesWireTimeBothWays();
     void purgeDropsOnlyArrivedReplies();
@@ -289,6 +292,50 @@ void TestProgrammerEmulator::silentProgrammerHearsButNeverActs()
     emulator.faults().silent = false;
     emulator.receive("D", 100);
     QCOMPARE(emulator.takeRepliesDueBy(100), "d");
+}
+
+void TestProgrammerEmulator::unacknowledgedLettersRunWithoutAnAck_data()
+{
+    QTest::addColumn<QByteArray>("letters");
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<QByteArray>("replies");
+
+    QTest::newRow("power on") << QByteArray("D") << QByteArray("DF") << QByteArray("f");
+    QTest::newRow("speed 28 step")
+        << QByteArray("Y") << bytes({'Y', 3, 4, 'S', 3, 4}) << QByteArray("s");
+    QTest::newRow("cv read keeps its answer")
+        << QByteArray("C") << bytes({'D', 'C', 0, 1}) << bytes({'d', 'd', 0, 1, '=', 3});
+    QTest::newRow("other letters untouched")
+        << QByteArray("W") << QByteArray("DFR") << QByteArray("dfr");
+    QTest::newRow("lower case names nothing")
+        << QByteArray("d") << QByteArray("D") << QByteArray("d");
+}
+
+void TestProgrammerEmulator::unacknowledgedLettersRunWithoutAnAck()
+{
+    QFETCH(QByteArray, letters);
+    QFETCH(QByteArray, host);
+    QFETCH(QByteArray, replies);
+
+    ProgrammerEmulator emulator;
+    emulator.faults().unacknowledgedLetters = letters;
+    emulator.receive(host, 0);
+    QCOMPARE(emulator.takeRepliesDueBy(kLongAfterMs), replies);
+    QVERIFY(emulator.commands().constFirst().complete);
+}
+
+void TestProgrammerEmulator::silentAfterSomeCommands()
+{
+    ProgrammerEmulator emulator;
+    emulator.faults().silentAfterCommands = 2;
+    emulator.receive("D", 0);
+    QVERIFY(!emulator.faults().silent);
+    emulator.receive(bytes({'S', 3, 9}), 100);
+    QVERIFY(emulator.faults().silent);
+    emulator.receive("FI", 200);
+    QCOMPARE(emulator.takeRepliesDueBy(kLongAfterMs), "ds");
+    QVERIFY(emulator.trackPowerOn());
+    QCOMPARE(emulator.commands().size(), 2);
 }
 
 void TestProgrammerEmulator::disappearsAfterSomeBytes()

@@ -1,0 +1,171 @@
+#include "SimOptions.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace {
+
+// A count or a time: a whole number, not negative.
+std::optional<int> nonNegative(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+bool isCommandLetters(const QString &text)
+{
+    static const QRegularExpression letters(QStringLiteral("^[A-Z]+$"));
+    return letters.match(text).hasMatch();
+}
+
+std::optional<QByteArray> hexBytes(const QString &text)
+{
+    static const QRegularExpression pairs(QStringLiteral("^([0-9A-Fa-f]{2})+$"));
+    if (!pairs.match(text).hasMatch())
+        return std::nullopt;
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+struct Parsers
+{
+    QCommandLineOption voltage{QStringLiteral("voltage"),
+                               QStringLiteral("Track voltage reported, in volts."),
+                               QStringLiteral("volts")};
+    QCommandLineOption current{QStringLiteral("current"),
+                               QStringLiteral("Track current reported, in amperes."),
+                               QStringLiteral("amps")};
+    QCommandLineOption version{QStringLiteral("version"),
+                               QStringLiteral("Firmware version text (5 characters)."),
+                               QStringLiteral("text")};
+    QCommandLineOption paced{QStringLiteral("paced"),
+                             QStringLiteral("Take the wire time of 9600 baud per byte.")};
+    QCommandLineOption record{
+        QStringLiteral("record"),
+        QStringLiteral("At exit, write every command received to this file, one a line."),
+        QStringLiteral("file")};
+    QCommandLineOption noAck{
+        QStringLiteral("no-ack"),
+        QStringLiteral("Never acknowledge these command letters (for example DC); the commands "
+                       "still run."),
+        QStringLiteral("letters")};
+    QCommandLineOption ackDelay{QStringLiteral("ack-delay"),
+                                QStringLiteral("Send every acknowledgement this late."),
+                                QStringLiteral("ms")};
+    QCommandLineOption busy{
+        QStringLiteral("busy"),
+        QStringLiteral("Answer the first N CV reads and writes on the programming track busy."),
+        QStringLiteral("n")};
+    QCommandLineOption noise{
+        QStringLiteral("noise"),
+        QStringLiteral("Send these bytes, in hex (for example FF7E), ahead of every "
+                       "acknowledgement."),
+        QStringLiteral("hex")};
+    QCommandLineOption silentAfter{
+        QStringLiteral("silent-after"),
+        QStringLiteral("Stop answering and acting after N commands (a locked-up Programmer)."),
+        QStringLiteral("n")};
+    QCommandLineOption vanishAfter{
+        QStringLiteral("vanish-after"),
+        QStringLiteral("Close the pseudo-terminal after this many seconds (an unplugged "
+                       "Programmer)."),
+        QStringLiteral("seconds")};
+};
+
+QString readFaults(const QCommandLineParser &parser, const Parsers &p, SimOptions &options)
+{
+    if (parser.isSet(p.noAck)) {
+        if (!isCommandLetters(parser.value(p.noAck)))
+            return QStringLiteral("--no-ack needs upper-case command letters");
+        options.faults.unacknowledgedLetters = parser.value(p.noAck).toLatin1();
+    }
+    if (parser.isSet(p.ackDelay)) {
+        const std::optional<int> ms = nonNegative(parser.value(p.ackDelay));
+        if (!ms)
+            return QStringLiteral("--ack-delay needs a whole number of milliseconds");
+        options.faults.ackDelayMs = *ms;
+    }
+    if (parser.isSet(p.busy)) {
+        const std::optional<int> count = nonNegative(parser.value(p.busy));
+        if (!count)
+            return QStringLiteral("--busy needs a count");
+        options.faults.busyCvReplies = *count;
+    }
+    if (parser.isSet(p.noise)) {
+        const std::optional<QByteArray> noise = hexBytes(parser.value(p.noise));
+        if (!noise)
+            return QStringLiteral("--noise needs pairs of hex digits");
+        options.faults.noiseBeforeAcks = *noise;
+    }
+    if (parser.isSet(p.silentAfter)) {
+        const std::optional<int> count = nonNegative(parser.value(p.silentAfter));
+        if (!count)
+            return QStringLiteral("--silent-after needs a count");
+        if (*count == 0)
+            options.faults.silent = true;
+        else
+            options.faults.silentAfterCommands = count;
+    }
+    if (parser.isSet(p.vanishAfter)) {
+        const std::optional<int> seconds = nonNegative(parser.value(p.vanishAfter));
+        if (!seconds)
+            return QStringLiteral("--vanish-after needs a whole number of seconds");
+        options.vanishAfterSeconds = seconds;
+    }
+    return {};
+}
+
+QString readValues(const QCommandLineParser &parser, const Parsers &p, SimOptions &options)
+{
+    bool ok = true;
+    if (parser.isSet(p.voltage))
+        options.voltage = parser.value(p.voltage).toDouble(&ok);
+    if (!ok)
+        return QStringLiteral("--voltage needs a number");
+    if (parser.isSet(p.current))
+        options.current = parser.value(p.current).toDouble(&ok);
+    if (!ok)
+        return QStringLiteral("--current needs a number");
+    if (parser.isSet(p.version))
+        options.version = parser.value(p.version).toLatin1();
+    options.paced = parser.isSet(p.paced);
+    options.recordPath = parser.value(p.record);
+    return {};
+}
+
+} // namespace
+
+SimCommandLine parseSimCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Serves a simulated Programmer on a pseudo-terminal and prints its path."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const Parsers p;
+    parser.addOptions({p.voltage, p.current, p.version, p.paced, p.record, p.noAck, p.ackDelay,
+                       p.busy, p.noise, p.silentAfter, p.vanishAfter});
+
+    SimCommandLine result;
+    if (!parser.parse(arguments)) {
+        result.error = parser.errorText();
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        result.error = QStringLiteral("Unexpected argument: %1")
+                           .arg(parser.positionalArguments().constFirst());
+        return result;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        result.helpText = parser.helpText();
+        return result;
+    }
+    SimOptions options;
+    result.error = readValues(parser, p, options);
+    if (result.error.isEmpty())
+        result.error = readFaults(parser, p, options);
+    if (result.error.isEmpty())
+        result.options = options;
+    return result;
+}

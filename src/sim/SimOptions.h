@@ -1,0 +1,35 @@
+#pragma once
+
+#include "EmulatorFaults.h"
+#include "ProgrammerEmulator.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What zub-sim is asked to be: the values it reports and the faults it shows, so a user, a bug
+// report or a test can reproduce a misbehaving Programmer.
+struct SimOptions
+{
+    double voltage = ProgrammerEmulator::kDefaultVoltage;
+    double current = ProgrammerEmulator::kDefaultCurrent;
+    QByteArray version = ProgrammerEmulator::kDefaultVersion;
+    bool paced = false;
+    QString recordPath;
+    EmulatorFaults faults;
+    // The pseudo-terminal closes this long after start, as an unplugged device would.
+    std::optional<int> vanishAfterSeconds;
+};
+
+struct SimCommandLine
+{
+    SimOptions options;
+    // Set when the arguments cannot be used; the options are then the defaults.
+    QString error;
+    // --help was given: print this and exit.
+    QString helpText;
+};
+
+// Parses the arguments (the first one is the program name, as in argv).
+SimCommandLine parseSimCommandLine(const QStringList &arguments);

@@ -1,0 +1,137 @@
+#include "SimOptions.h"
+
+#include <QTest>
+
+namespace {
+SimCommandLine parse(const QStringList &arguments)
+{
+    return parseSimCommandLine(QStringList{QStringLiteral("zub-sim")} + arguments);
+}
+} // namespace
+
+class TestSimOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsShowNoFault()
+    {
+        const SimCommandLine line = parse({});
+        QVERIFY(line.error.isEmpty());
+        QVERIFY(line.helpText.isEmpty());
+        const EmulatorFaults &faults = line.options.faults;
+        QVERIFY(faults.unacknowledgedLetters.isEmpty());
+        QCOMPARE(faults.ackDelayMs, 0);
+        QCOMPARE(faults.busyCvReplies, 0);
+        QVERIFY(faults.noiseBeforeAcks.isEmpty());
+        QVERIFY(!faults.silent);
+        QVERIFY(!faults.silentAfterCommands);
+        QVERIFY(!line.options.vanishAfterSeconds);
+    }
+
+    void faultsAreTaken_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("unacknowledged");
+        QTest::addColumn<int>("ackDelayMs");
+        QTest::addColumn<int>("busy");
+        QTest::addColumn<QByteArray>("noise");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("silentAfter");
+        QTest::addColumn<int>("vanishAfter");
+
+        QTest::newRow("no ack") << QStringList{"--no-ack", "DC"} << QByteArray("DC") << 0 << 0
+                                << QByteArray() << false << -1 << -1;
+        QTest::newRow("late ack") << QStringList{"--ack-delay=250"} << QByteArray() << 250 << 0
+                                  << QByteArray() << false << -1 << -1;
+        QTest::newRow("busy") << QStringList{"--busy", "3"} << QByteArray() << 0 << 3
+                              << QByteArray() << false << -1 << -1;
+        QTest::newRow("noise") << QStringList{"--noise", "ff7E00"} << QByteArray() << 0 << 0
+                               << QByteArray("\xFF\x7E\x00", 3) << false << -1 << -1;
+        QTest::newRow("silent after some") << QStringList{"--silent-after", "5"} << QByteArray()
+                                           << 0 << 0 << QByteArray() << false << 5 << -1;
+        QTest::newRow("silent from the start") << QStringList{"--silent-after", "0"} << QByteArray()
+                                               << 0 << 0 << QByteArray() << true << -1 << -1;
+        QTest::newRow("vanish") << QStringList{"--vanish-after", "30"} << QByteArray() << 0 << 0
+                                << QByteArray() << false << -1 << 30;
+        QTest::newRow("all at once")
+            << QStringList{"--no-ack", "W",  "--ack-delay",    "90", "--busy",         "1",
+                           "--noise",  "55", "--silent-after", "9",  "--vanish-after", "2",
+                           "--paced"}
+            << QByteArray("W") << 90 << 1 << QByteArray("U") << false << 9 << 2;
+    }
+
+    void faultsAreTaken()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, unacknowledged);
+        QFETCH(int, ackDelayMs);
+        QFETCH(int, busy);
+        QFETCH(QByteArray, noise);
+        QFETCH(bool, silent);
+        QFETCH(int, silentAfter);
+        QFETCH(int, vanishAfter);
+
+        const SimCommandLine line = parse(arguments);
+        QCOMPARE(line.error, QString());
+        const EmulatorFaults &faults = line.options.faults;
+        QCOMPARE(faults.unacknowledgedLetters, unacknowledged);
+        QCOMPARE(faults.ackDelayMs, ackDelayMs);
+        QCOMPARE(faults.busyCvReplies, busy);
+        QCOMPARE(faults.noiseBeforeAcks, noise);
+        QCOMPARE(faults.silent, silent);
+        QCOMPARE(faults.silentAfterCommands.value_or(-1), silentAfter);
+        QCOMPARE(line.options.vanishAfterSeconds.value_or(-1), vanishAfter);
+    }
+
+    void badArgumentsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("lower-case letters")
+            << QStringList{"--no-ack", "d"} << "--no-ack needs upper-case command letters";
+        QTest::newRow("no letters")
+            << QStringList{"--no-ack="} << "--no-ack needs upper-case command letters";
+        QTest::newRow("negative delay") << QStringList{"--ack-delay", "-5"}
+                                        << "--ack-delay needs a whole number of milliseconds";
+        QTest::newRow("busy not a number")
+            << QStringList{"--busy", "many"} << "--busy needs a count";
+        QTest::newRow("odd hex") << QStringList{"--noise", "F"}
+                                 << "--noise needs pairs of hex digits";
+        QTest::newRow("hex with a gap")
+            << QStringList{"--noise", "FF 7E"} << "--noise needs pairs of hex digits";
+        QTest::newRow("not hex") << QStringList{"--noise", "GG"}
+                                 << "--noise needs pairs of hex digits";
+        QTest::newRow("silent fraction")
+            << QStringList{"--silent-after", "1.5"} << "--silent-after needs a count";
+        QTest::newRow("vanish negative") << QStringList{"--vanish-after", "-1"}
+                                         << "--vanish-after needs a whole number of seconds";
+        QTest::newRow("voltage") << QStringList{"--voltage", "high"} << "--voltage needs a number";
+        QTest::newRow("unknown option") << QStringList{"--drop"} << "Unknown option 'drop'.";
+        QTest::newRow("missing value") << QStringList{"--busy"} << "Missing value after '--busy'.";
+        QTest::newRow("stray argument") << QStringList{"COM3"} << "Unexpected argument: COM3";
+    }
+
+    void badArgumentsAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const SimCommandLine line = parse(arguments);
+        QCOMPARE(line.error, error);
+        QVERIFY(!line.options.faults.silent);
+        QVERIFY(line.options.faults.unacknowledgedLetters.isEmpty());
+    }
+
+    void helpNamesEveryFault()
+    {
+        const SimCommandLine line = parse({QStringLiteral("--help")});
+        QVERIFY(line.error.isEmpty());
+        for (const char *option : {"--no-ack", "--ack-delay", "--busy", "--noise", "--silent-after",
+                                   "--vanish-after", "--paced", "--record"})
+            QVERIFY2(line.helpText.contains(QLatin1String(option)), option);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimOptions)
+#include "tst_sim_options.moc"
