@@ -10,20 +10,20 @@ using Command = CliOptions::Command;
 // The highest long address a decoder can have.
 constexpr int kHighestMainAddress = 10239;
 
-struct OptionSpec
+struct OptionRule
 {
     QString name;
     bool takesValue;
 };
 
-const QList<OptionSpec> kCommonOptions = {
+const QList<OptionRule> kCommonOptions = {
     {QStringLiteral("--port"), true},   {QStringLiteral("--format"), true},
     {QStringLiteral("--trace"), true},  {QStringLiteral("-q"), false},
     {QStringLiteral("--quiet"), false}, {QStringLiteral("--help"), false},
     {QStringLiteral("-h"), false},
 };
 
-QList<OptionSpec> commandOptions(Command command)
+QList<OptionRule> commandOptions(Command command)
 {
     switch (command) {
     case Command::CvRead:
@@ -159,11 +159,11 @@ std::optional<Command> commandOf(const QStringList &positionals, qsizetype &cons
     return std::nullopt;
 }
 
-const OptionSpec *findOption(const QList<OptionSpec> &specs, const QString &name)
+const OptionRule *findOption(const QList<OptionRule> &rules, const QString &name)
 {
-    for (const OptionSpec &spec : specs)
-        if (spec.name == name)
-            return &spec;
+    for (const OptionRule &rule : rules)
+        if (rule.name == name)
+            return &rule;
     return nullptr;
 }
 
@@ -171,7 +171,7 @@ const OptionSpec *findOption(const QList<OptionSpec> &specs, const QString &name
 // once it is known.
 std::variant<Tokens, CliUsageError> tokenize(const QStringList &arguments)
 {
-    QList<OptionSpec> known = kCommonOptions;
+    QList<OptionRule> known = kCommonOptions;
     for (const Command command : {Command::CvRead, Command::CvWrite, Command::Loco})
         known += commandOptions(command);
     Tokens tokens;
@@ -183,13 +183,13 @@ std::variant<Tokens, CliUsageError> tokenize(const QStringList &arguments)
         }
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? argument : argument.left(equals);
-        const OptionSpec *spec = findOption(known, name);
-        if (!spec)
+        const OptionRule *rule = findOption(known, name);
+        if (!rule)
             return usage(QStringLiteral("unknown option %1").arg(name));
         if (tokens.values.contains(name))
             return usage(QStringLiteral("%1 given twice").arg(name));
         QString value;
-        if (spec->takesValue) {
+        if (rule->takesValue) {
             if (equals >= 0)
                 value = argument.mid(equals + 1);
             else if (i + 1 < arguments.size())
@@ -402,7 +402,7 @@ CliParseResult parseCliArguments(const QStringList &arguments)
 
     CliOptions options;
     options.command = *command;
-    const QList<OptionSpec> allowed = kCommonOptions + commandOptions(*command);
+    const QList<OptionRule> allowed = kCommonOptions + commandOptions(*command);
     for (auto it = tokens.values.cbegin(); it != tokens.values.cend(); ++it)
         if (!findOption(allowed, it.key()))
             return usage(QStringLiteral("%1 does not apply to zub %2").arg(it.key(), name));
