@@ -293,9 +293,10 @@ void LedSignePage::setSimulating(bool on)
     }
     m_surface->setSelectedAspect(1);
     m_surface->setSimulating(true);
-    m_simulationTimer.start();
     simulationTick();
     QCoreApplication::processEvents();
+    // Started after the first frame is shown, so a slow repaint cannot slip a second tick in.
+    m_simulationTimer.start();
 }
 
 void LedSignePage::simulationTick()
