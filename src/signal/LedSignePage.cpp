@@ -136,9 +136,18 @@ QWidget *LedSignePage::makeViewPanel()
     return panel;
 }
 
+void LedSignePage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Frames nobody sees cost a few percent of a core; the simulation resumes when shown.
+    m_simulationTimer.stop();
+}
+
 void LedSignePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_surface->isSimulating())
+        m_simulationTimer.start();
     // The first view shows the controller, which sits at the bottom centre of the surface.
     if (!m_shownOnce) {
         m_shownOnce = true;

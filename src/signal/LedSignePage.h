@@ -53,6 +53,8 @@ public:
     QListWidget *familiesList() const { return m_families; }
     QListWidget *signalModelsList() const { return m_signalModels; }
     SignalSurface *surface() const { return m_surface; }
+    // Whether simulation frames are being drawn: only while simulating and on screen.
+    bool isAnimating() const { return m_simulationTimer.isActive(); }
     AspectCvPanel *cvPanel() const { return m_cvPanel; }
 
 signals:
@@ -60,6 +62,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *makeViewPanel();

@@ -360,6 +360,22 @@ private slots:
         grab("simulating");
     }
 
+    void simulationPausesWhileThePageIsHidden()
+    {
+        place("Three", {140, 280});
+        m_page->rebuildCv();
+        m_page->findChild<QPushButton *>("Simulate")->setChecked(true);
+        QVERIFY(m_page->isAnimating());
+        m_page->hide();
+        QVERIFY(!m_page->isAnimating());
+        m_page->show();
+        QVERIFY(m_page->isAnimating());
+        m_page->findChild<QPushButton *>("Simulate")->setChecked(false);
+        m_page->hide();
+        m_page->show();
+        QVERIFY(!m_page->isAnimating());
+    }
+
     void simulationWithAnEmptyGridAppliesNothing()
     {
         place("Three", {140, 280});
