@@ -17,14 +17,11 @@ public:
     static constexpr char kStart = 'B';
     static constexpr char kStarted = 'b';
     static constexpr char kPrompt = '>';
-    static constexpr char kHello = '<';
     static constexpr int kFrameLength = kPageSize + 4;
     static constexpr int kStartMs = 500; // from 'b' until the bootloader runs
     // A frame whose bytes stop coming for this long is dropped, so the next one starts clean.
-    static constexpr int kFrameGapMs = 500;
     // A bootloader that hears nothing for this long starts the old firmware again.
     static constexpr int kIdleMs = 5000;
-    static inline const QByteArray kIdentification = QByteArrayLiteral("NmcS!");
     static inline const QByteArray kEndFrame = QByteArrayLiteral("\xFF\xFF\xFE");
 
     DeviceReplies receive(quint8 byte, qint64 nowMs);

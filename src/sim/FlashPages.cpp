@@ -30,3 +30,20 @@ DeviceReplies FlashPages::write(quint16 number, const QByteArray &data, bool che
         return {};
     return {{nowMs + kPageWriteMs, QByteArray(1, kPageWritten)}};
 }
+
+bool FlashPages::isAnsweredHello(quint8 byte) const
+{
+    return byte == quint8(kHello) && !m_faults.silent;
+}
+
+DeviceReplies FlashPages::identify(qint64 nowMs) const
+{
+    return {{nowMs, m_faults.identification.isEmpty() ? kIdentification : m_faults.identification}};
+}
+
+void FlashPages::collect(QByteArray &frame, quint8 byte, qint64 quietMs)
+{
+    if (quietMs > kFrameGapMs)
+        frame.clear();
+    frame.append(char(byte));
+}

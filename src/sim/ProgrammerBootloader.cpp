@@ -26,17 +26,13 @@ DeviceReplies ProgrammerBootloader::receive(quint8 byte, qint64 nowMs)
         m_state = State::AwaitingHello;
         [[fallthrough]];
     case State::AwaitingHello:
-        if (byte != quint8(kHello) || m_flash.faults().silent)
+        if (!m_flash.isAnsweredHello(byte))
             return {};
         m_state = State::Frames;
         m_frame.clear();
-        return {{nowMs, m_flash.faults().identification.isEmpty()
-                            ? kIdentification
-                            : m_flash.faults().identification}};
+        return m_flash.identify(nowMs);
     case State::Frames:
-        if (quietMs > kFrameGapMs)
-            m_frame.clear();
-        m_frame.append(char(byte));
+        FlashPages::collect(m_frame, byte, quietMs);
         if (m_frame == kEndBytes) {
             m_state = State::Application;
             m_frame.clear();

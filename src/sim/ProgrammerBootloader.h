@@ -18,12 +18,9 @@ public:
     static constexpr int kBootloaderBaud = 115200;
     static constexpr char kRestart = 'R';
     static constexpr char kPrompt = '>';
-    static constexpr char kHello = '<';
     static constexpr int kFrameLength = kPageSize + 3;
     // From 'R' until the bootloader prompts: the host has reopened its port by then.
     static constexpr int kRestartMs = 300;
-    static constexpr int kFrameGapMs = 500;
-    static inline const QByteArray kIdentification = QByteArrayLiteral("NmcS!");
     static inline const QByteArray kEndBytes = QByteArrayLiteral("\xFF\xFF");
 
     DeviceReplies receive(quint8 byte, qint64 nowMs);

@@ -134,7 +134,7 @@ void ProgrammerEmulator::receiveByte(quint8 byte, qint64 arrivalUs)
         return;
     }
     if (m_bootloader.isActive() && std::exchange(m_bootloaderChoicePending, false) &&
-        byte == quint8(DecoderFlashBootloader::kHello)) {
+        byte == quint8(FlashPages::kHello)) {
         m_bootloader.stop();
         enterDecoderFlash(arrivalUs);
         sendDeviceReplies(m_decoderFlash.receive(byte, arrivalUs / kUsPerMs));

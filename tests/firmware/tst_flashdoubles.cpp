@@ -240,7 +240,7 @@ private slots:
             frame.back() = char(frame.back() + 1);
         if (fault == "line quiet mid-frame") {
             host.send(frame.left(40));
-            host.wait(DecoderFlashBootloader::kFrameGapMs + 1);
+            host.wait(FlashPages::kFrameGapMs + 1);
         }
         QTEST(replyBytes(host.send(frame)), "firstReply");
         host.wait(1050);
