@@ -7,6 +7,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_DECLARE_LOGGING_CATEGORY(lcCv)
 
 namespace {
@@ -50,6 +52,20 @@ CvResult CvOperations::finish(CvResult result)
     return result;
 }
 
+void CvOperations::letLateAnswersPass()
+{
+    if (!std::exchange(m_lateAnswerPossible, false))
+        return;
+    if (!m_link.awaitQuiet(kLateAnswerQuietMs, kLateAnswerLimitMs))
+        qCDebug(lcCv) << "the line did not fall quiet after an unanswered command";
+}
+
+CvResult CvOperations::unanswered(CvResult result)
+{
+    m_lateAnswerPossible = true;
+    return result;
+}
+
 CvResult CvOperations::readCv(int cv)
 {
     const LinkHold hold(m_link);
@@ -63,8 +79,9 @@ CvResult CvOperations::readCv(int cv)
         return {CvStatus::PowerRequired};
 
     m_link.setCancelRequested(false);
+    letLateAnswersPass();
     if (!m_link.exchange(kReadCv, twoBytes(cv)))
-        return {CvStatus::NotAcknowledged};
+        return unanswered({CvStatus::NotAcknowledged});
     emit accepted();
 
     const QByteArray reply = collectReply(m_link, kReadReplyLength, kReadReplyTicks);
@@ -73,7 +90,7 @@ CvResult CvOperations::readCv(int cv)
     if (m_link.isCancelRequested())
         return finish({CvStatus::Cancelled});
     if (reply.isEmpty())
-        return finish({CvStatus::NoAnswer});
+        return finish(unanswered({CvStatus::NoAnswer}));
     if (reply.at(0) != kReadDone)
         return finish({CvStatus::Busy});
     // A short reply reads as 0, as if the rest of the buffer were still clear.
@@ -89,14 +106,15 @@ CvResult CvOperations::writeCv(int cv, int value)
         return {CvStatus::PowerRequired};
 
     m_link.setCancelRequested(false);
+    letLateAnswersPass();
     if (!m_link.exchange(kWriteCv, twoBytes(cv) + char(value & 0xFF)))
-        return {CvStatus::NotAcknowledged};
+        return unanswered({CvStatus::NotAcknowledged});
     emit accepted();
 
     const QByteArray reply = collectReply(m_link, kWriteReplyLength, kWriteReplyTicks);
     qCDebug(lcCv) << "write CV" << cv << "reply" << reply.toHex(' ');
     if (reply.isEmpty())
-        return finish({CvStatus::NoAnswer});
+        return finish(unanswered({CvStatus::NoAnswer}));
     const CvResult result = finish({reply.at(0) == kWriteDone ? CvStatus::Ok : CvStatus::Busy});
     cycleTrackPower();
     return result;

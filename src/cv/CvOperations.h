@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LinkClock.h"
+#include "ProgrammerCommands.h"
+
 #include <QObject>
 
 class DeviceStatus;
@@ -44,6 +47,12 @@ public:
     static constexpr int kPowerOnSettleMs = 500;
     static constexpr int kOnMainWriteMs = 1000;
     static constexpr int kHighestCv = 65535;
+    // After a command that was not answered in time, the next one waits until the line has been
+    // quiet this long (as long as a read's reply is collected), so a late answer is not taken
+    // for its own; a line that never falls quiet holds it back at most kLateAnswerLimitMs.
+    static constexpr int kLateAnswerQuietMs =
+        (ProgrammerCommands::kReadReplyTicks + 1) * LinkClock::kReplyTickMs;
+    static constexpr int kLateAnswerLimitMs = 3 * kLateAnswerQuietMs;
 
     CvOperations(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
                  QObject *parent = nullptr);
@@ -66,8 +75,13 @@ private:
     CvResult finish(CvResult result);
     // The decoder takes a programmed value only after a power cycle.
     void cycleTrackPower();
+    // A command the Programmer did not answer in time may still be answered late; its answer
+    // must not be taken for the next command's.
+    void letLateAnswersPass();
+    CvResult unanswered(CvResult result);
 
     ProgrammerLink &m_link;
     DeviceStatus &m_status;
     TrackPower &m_power;
+    bool m_lateAnswerPossible = false;
 };

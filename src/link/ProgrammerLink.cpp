@@ -221,6 +221,25 @@ void ProgrammerLink::pauseMs(int ms)
     wait(request);
 }
 
+bool ProgrammerLink::awaitQuiet(int quietMs, int limitMs)
+{
+    const qint64 startMs = m_clock.nowMs();
+    while (!m_portFailed) {
+        const qint64 leftMs = startMs + limitMs - m_clock.nowMs();
+        if (leftMs <= 0)
+            return false;
+        WaitFor request;
+        request.byteCount = 1;
+        request.timeLimitMs = int(std::min<qint64>(quietMs, leftMs));
+        const WaitResult result = wait(request);
+        if (result.end == WaitEnd::Cancelled)
+            return false;
+        if (result.bytes.isEmpty())
+            return result.end == WaitEnd::TimeLimit && *request.timeLimitMs == quietMs;
+    }
+    return false;
+}
+
 bool ProgrammerLink::exchange(const ProgrammerCommand &command, const QByteArray &operands)
 {
     m_cancelRequested = false;

@@ -73,6 +73,9 @@ public:
     void pauseTicks(int limit);
     // Pumps, reading nothing, for ms; Cancel does not shorten it.
     void pauseMs(int ms);
+    // Reads and discards until the line has been quiet for quietMs, for at most limitMs; Cancel
+    // ends it too. Returns whether the line fell quiet.
+    bool awaitQuiet(int quietMs, int limitMs);
 
     // Sends the letter, waits for an accepted acknowledgement and, when acknowledged, sends
     // each operand byte on its own. Returns whether the command was acknowledged.

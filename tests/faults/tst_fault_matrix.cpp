@@ -135,23 +135,15 @@ QList<Operation> operations()
             },
             [](FaultRig &r) { r.single.writeCvFromFields(); }, {}, true),
         operation(
-            "range read", 3 * CvRangeOperations::kReadAttempts * 3500, rangeOfThree,
-            [](FaultRig &r) { r.range.readCvRange(); }, {}, true),
+            "range read",
+            3 * CvRangeOperations::kReadAttempts * (3500 + CvOperations::kLateAnswerQuietMs),
+            rangeOfThree, [](FaultRig &r) { r.range.readCvRange(); }, {}, true),
         operation(
             "range write", 3 * CvRangeOperations::kWriteAttempts * 6000, rangeOfThree,
             [](FaultRig &r) { r.range.writeCvRange(); }, {}, true),
         operation("burst write", 30000, rangeOfThree,
                   [](FaultRig &r) { r.burst.burstWriteRange(); }),
     };
-}
-
-// Faults this matrix has found that still wait for their fix.
-const char *knownFault(const QString &operation, Fault fault)
-{
-    if (operation == QLatin1String("range read") && fault == Fault::LateAck)
-        return "A retry takes an earlier attempt's late acknowledgement for its own, and the "
-               "reply to CV 1 lands in the row of CV 2";
-    return nullptr;
 }
 
 QString faultName(Fault fault)
@@ -279,8 +271,6 @@ void TestFaultMatrix::everyOperationSurvivesEveryFault()
         if (!read && !typed)
             unread << QStringLiteral("CV %1 took %2").arg(cv).arg(value);
     }
-    if (const char *reason = knownFault(op.name, fault))
-        QEXPECT_FAIL("", reason, Continue);
     QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1String(", "))));
 }
 

@@ -150,6 +150,44 @@ private slots:
         QVERIFY(pumps >= endedAtMs);
         QCOMPARE(f.link.awaitByte(0), std::optional<quint8>('q'));
     }
+
+    void awaitQuietDiscardsLateBytes_data()
+    {
+        QTest::addColumn<Arrivals>("arrivals");
+        QTest::addColumn<int>("cancelAtMs");
+        QTest::addColumn<bool>("fellQuiet");
+        QTest::addColumn<int>("endedAtMs");
+        QTest::newRow("quiet from the start") << Arrivals{} << -1 << true << 500;
+        QTest::newRow("late bytes restart the quiet time")
+            << Arrivals{"cd", {300, 700}} << -1 << true << 1200;
+        QTest::newRow("a line that never falls quiet")
+            << Arrivals{"abcde", {400, 800, 1200, 1600, 2000}} << -1 << false << 1500;
+        QTest::newRow("Cancel") << Arrivals{"c", {300}} << 450 << false << 450;
+    }
+
+    void awaitQuietDiscardsLateBytes()
+    {
+        QFETCH(Arrivals, arrivals);
+        QFETCH(int, cancelAtMs);
+        QFETCH(bool, fellQuiet);
+        QFETCH(int, endedAtMs);
+        LinkFixture f;
+        for (qsizetype i = 0; i < arrivals.bytes.size(); ++i)
+            f.port.reply(arrivals.bytes.mid(i, 1), arrivals.atMs.at(i));
+        f.clock.onPump = [&] {
+            if (cancelAtMs >= 0 && f.clock.nowMs() >= cancelAtMs)
+                f.link.setCancelRequested(true);
+        };
+
+        QCOMPARE(f.link.awaitQuiet(500, 1500), fellQuiet);
+        QCOMPARE(f.clock.nowMs(), qint64(endedAtMs));
+        // What arrived during the wait is gone; what is still to come is not.
+        const qsizetype arrived = std::count_if(arrivals.atMs.cbegin(), arrivals.atMs.cend(),
+                                                [endedAtMs](int at) { return at <= endedAtMs; });
+        f.link.setCancelRequested(false);
+        const std::optional<quint8> next = f.link.awaitByte(5000);
+        QCOMPARE(next.has_value(), arrived < arrivals.bytes.size());
+    }
 };
 
 QTEST_GUILESS_MAIN(LinkWaitTest)
