@@ -24,10 +24,8 @@ bool SettingsLocation::isInstalledProgramDir(const QString &dir)
     const QString canonical = QFileInfo(dir).canonicalFilePath();
     if (canonical.isEmpty())
         return false;
-    const QStringList systemDirs{QStringLiteral(ZUB_INSTALLED_BIN_DIR),
-                                 QStringLiteral("/usr/bin"),
-                                 QStringLiteral("/usr/local/bin"),
-                                 QStringLiteral("/bin")};
+    const QStringList systemDirs{QStringLiteral(ZUB_INSTALLED_BIN_DIR), QStringLiteral("/usr/bin"),
+                                 QStringLiteral("/usr/local/bin"), QStringLiteral("/bin")};
     return std::any_of(systemDirs.cbegin(), systemDirs.cend(), [&canonical](const QString &system) {
         return QFileInfo(system).canonicalFilePath() == canonical;
     });
