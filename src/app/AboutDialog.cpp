@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -18,13 +19,17 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("fAbout"));
     setWindowTitle(tr("About"));
     setAutoFillBackground(true);
+    // A white card with black text, whatever the desktop's theme.
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
     setPalette(white);
 
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Image1"));
-    logo->setPixmap(QPixmap(QStringLiteral(":/AboutDialog.svg")));
+    // Rendered for the screen's resolution, so a scaled desktop shows it sharp.
+    logo->setPixmap(
+        QIcon(QStringLiteral(":/AboutDialog.svg")).pixmap(kLogoSize, logo->devicePixelRatioF()));
     logo->setScaledContents(true);
     logo->setFixedSize(kLogoSize);
     logo->setAccessibleName(tr("Zub Programmer logo"));

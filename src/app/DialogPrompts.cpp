@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -43,6 +44,24 @@ void DialogPrompts::message(const QString &text, const QString &detail)
     if (!detail.isEmpty())
         box.setInformativeText(detail);
     run(box);
+}
+
+bool DialogPrompts::messageOffering(const QString &text, const QString &detail,
+                                    const QString &action)
+{
+    if (m_dismissing) {
+        qCInfo(lcPrompts).noquote() << text << detail;
+        return false;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, m_parent);
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
+    QPushButton *actionButton = box.addButton(action, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    run(box);
+    return box.clickedButton() == actionButton;
 }
 
 bool DialogPrompts::askYesNo(const QString &text)

@@ -20,6 +20,8 @@ public:
 
     void message(const QString &text, const QString &detail = {}) override;
     bool askYesNo(const QString &text) override;
+    bool messageOffering(const QString &text, const QString &detail,
+                         const QString &action) override;
     QString openFileName(const QString &filter, const QString &dir) override;
     QString saveFileName(const QString &filter, const QString &defaultSuffix,
                          const QString &dir = {}) override;

@@ -176,10 +176,11 @@ void MainWindow::connectProgrammer()
     if (m_shutDownDone)
         return;
     ProgrammerLink &link = *m_link;
-    link.openPort(m_portName);
-    if (link.isPortFailed()) {
-        showOpenFailure();
-    } else {
+    bool opened = link.openPort(m_portName);
+    // A port that will not open may be swapped for another one from the box that says so.
+    while (!opened && showOpenFailure() && choosePort() && !m_shutDownDone)
+        opened = link.openPort(m_portName);
+    if (opened && !m_shutDownDone) {
         m_poll->start();
         link.readVersion(*m_firmwareLog);
         if (!link.isProgrammerConnected())
@@ -208,7 +209,7 @@ void MainWindow::autoUpdateCheck()
     m_silentSameVersion = false;
 }
 
-void MainWindow::portSetup()
+bool MainWindow::choosePort()
 {
     ProgrammerLink &link = *m_link;
     PortSettings current;
@@ -216,24 +217,31 @@ void MainWindow::portSetup()
     QList<PortCatalog::Entry> ports = PortCatalog().availableEntries();
     ports.append(PortSetupDialog::simulatedEntry(PortSelector::kSimulatedPortName));
     PortSetupDialog dialog(current, ports, this);
-    if (dialog.exec() == QDialog::Accepted) {
-        const PortSettings chosen = dialog.settings();
-        if (chosen.portName != m_portName) {
-            // A port chosen here is the one to remember, whatever the command line said.
-            m_portName = chosen.portName;
-            m_services.portOverride.clear();
-            link.closePort();
-        }
-        if (link.port().isOpen())
-            link.port().setBaudRate(chosen.baudRate);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const PortSettings chosen = dialog.settings();
+    if (chosen.portName != m_portName) {
+        // A port chosen here is the one to remember, whatever the command line said.
+        m_portName = chosen.portName;
+        m_services.portOverride.clear();
+        link.closePort();
     }
-    if (!link.port().isOpen())
-        link.openPort(m_portName);
+    if (link.port().isOpen())
+        link.port().setBaudRate(chosen.baudRate);
+    return true;
+}
+
+void MainWindow::portSetup()
+{
+    ProgrammerLink &link = *m_link;
+    choosePort();
+    // Each port that will not open offers the dialog again, until one does or the user stops.
+    while (!link.port().isOpen() && !link.openPort(m_portName)) {
+        link.setProgrammerConnected(false);
+        if (!showOpenFailure() || !choosePort() || m_shutDownDone)
+            return;
+    }
     link.setProgrammerConnected(false);
-    if (link.isPortFailed()) {
-        showOpenFailure();
-        return;
-    }
     link.readVersion(*m_firmwareLog);
     if (!link.isProgrammerConnected()) {
         m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
@@ -251,12 +259,13 @@ void MainWindow::showAbout()
     about.exec();
 }
 
-void MainWindow::showOpenFailure()
+bool MainWindow::showOpenFailure()
 {
     const std::optional<SerialPort::OpenError> error = m_link->lastOpenError();
     const QString advice = error ? PortDiagnosis().explain(m_portName, *error).text() : QString();
-    m_services.prompts.message(
-        QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"), advice);
+    return m_services.prompts.messageOffering(
+        QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"), advice,
+        QStringLiteral("Com. Setup"));
 }
 
 void MainWindow::onPortLost()

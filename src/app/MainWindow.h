@@ -86,9 +86,12 @@ private:
     // Timer4 and "Com. Setup": offers the embedded firmware to the Programmer.
     void autoUpdateCheck();
     void portSetup();
+    // The "Com. Setup" dialog; false when it was cancelled. A new port is closed until opened.
+    bool choosePort();
     void showAbout();
     void onPortLost();
-    void showOpenFailure();
+    // True when the user asked for "Com. Setup" from the box.
+    bool showOpenFailure();
     void loadSignalLibraries();
     void shutDown();
 

@@ -17,8 +17,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zub-programmer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zub Programmer"));
     QApplication::setApplicationVersion(QStringLiteral("04.01"));
+    // The desktop matches the window to its entry (icon, name) by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZUB_DESKTOP_FILE_NAME));
     // Caught from the start: a request that comes during start-up is served once the loop runs.
     TerminationSignals termination;
 
@@ -47,6 +48,9 @@ int main(int argc, char *argv[])
     const MainWindowServices services{
         serialPort, clock, prompts, programDir, defaultLibraryFolders(), options.value(port)};
     MainWindow window(services, settings);
+    // The window system appends the display name to every title that does not end with it;
+    // the window's title already names the program. Boxes carry it as their caption too.
+    QApplication::setApplicationDisplayName(window.windowTitle());
     prompts.setParent(&window);
     if (options.isSet(showSignalPage))
         window.setSignalPageVisible(true);

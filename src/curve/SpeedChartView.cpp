@@ -49,6 +49,31 @@ SpeedChartView::SpeedChartView(QWidget *parent)
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::NoRubberBand);
     viewport()->setCursor(Qt::CrossCursor);
+    followPalette();
+}
+
+void SpeedChartView::followPalette()
+{
+    // The chart's own theme is light; a dark desktop gets a dark chart from the same palette the
+    // fields use.
+    const QPalette colours = palette();
+    QChart *speedChart = chart();
+    speedChart->setBackgroundBrush(colours.base());
+    speedChart->setBackgroundPen(QPen(colours.color(QPalette::Mid)));
+    QColor grid = colours.color(QPalette::Text);
+    grid.setAlphaF(0.15f);
+    for (QAbstractAxis *axis : speedChart->axes()) {
+        axis->setLabelsBrush(colours.text());
+        axis->setLinePenColor(colours.color(QPalette::Text));
+        axis->setGridLineColor(grid);
+    }
+}
+
+void SpeedChartView::changeEvent(QEvent *event)
+{
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followPalette();
 }
 
 void SpeedChartView::showSteps(const QStringList &steps)

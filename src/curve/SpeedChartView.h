@@ -22,10 +22,12 @@ signals:
     void stepPicked(int step, int value);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    void followPalette();
     void pickAt(QPointF viewPosition);
 
     QLineSeries *m_series;

@@ -4,6 +4,7 @@
 #include "NamedButton.h"
 #include "NumericEdit.h"
 #include "SpeedChartView.h"
+#include "TabChain.h"
 #include "ThreePointCurve.h"
 #include "UpDownControl.h"
 #include "UserPrompts.h"
@@ -55,7 +56,8 @@ SpeedCurvePage::SpeedCurvePage(CvTable &table, UserPrompts &prompts, QWidget *pa
                                 QStringLiteral("middleField"), this)),
       m_middleUpDown(new UpDownControl(QStringLiteral("Middle"), kMiddleMinimum, kMiddleMaximum,
                                        kMiddleDefault, this)),
-      m_chart(new SpeedChartView(this))
+      // Joins the page with its layout, after the controls above it: last in the tab order.
+      m_chart(new SpeedChartView)
 {
     m_threePointBox->setObjectName(QStringLiteral("threePointBox"));
     m_threePointBox->setAccessibleName(m_threePointBox->text());
@@ -63,12 +65,15 @@ SpeedCurvePage::SpeedCurvePage(CvTable &table, UserPrompts &prompts, QWidget *pa
     m_chart->setObjectName(QStringLiteral("speedChart"));
     m_chart->setAccessibleName(QStringLiteral("Speed curve chart"));
 
+    QWidget *topPanel = createTopPanel();
+    QTableView *grid = createStepGrid();
     auto *body = new QHBoxLayout;
-    body->addWidget(createStepGrid());
+    body->addWidget(grid);
     body->addWidget(m_chart, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(createTopPanel());
+    layout->addWidget(topPanel);
     layout->addLayout(body, 1);
+    setTabChain({topPanel, grid, m_chart});
 
     connectPanel();
     m_chart->showSteps(m_steps.values());
@@ -109,12 +114,15 @@ QWidget *SpeedCurvePage::createTopPanel()
     addCaptionedField(layout, QStringLiteral("Middle"), m_middleField);
     layout->addWidget(m_middleUpDown);
     layout->addStretch(1);
+    // The fields were made before the buttons; Tab reads the row from the left.
+    setTabChain({reset, write, read, m_firstPosField, m_threePointBox, m_startField, m_highField,
+                 m_middleField, m_middleUpDown});
     return panel;
 }
 
 QTableView *SpeedCurvePage::createStepGrid()
 {
-    auto *grid = new QTableView(this);
+    auto *grid = leftByTab(new QTableView(this));
     grid->setObjectName(QStringLiteral("stepGrid"));
     grid->setAccessibleName(QStringLiteral("Speed steps"));
     grid->setModel(&m_steps);

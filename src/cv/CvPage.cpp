@@ -7,6 +7,7 @@
 #include "PageLog.h"
 #include "ProgrammerLink.h"
 #include "StatusPoll.h"
+#include "TabChain.h"
 #include "TrackPower.h"
 
 #include <QButtonGroup>
@@ -117,7 +118,7 @@ QWidget *CvPage::buildTopPanel()
 
 QWidget *CvPage::buildTable()
 {
-    m_view = namedField(new QTableView(this), QStringLiteral("CvTable"));
+    m_view = namedField(leftByTab(new QTableView(this)), QStringLiteral("CvTable"));
     m_view->setAccessibleName(QStringLiteral("CV table"));
     m_view->setModel(&m_table);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -129,7 +130,11 @@ QWidget *CvPage::buildTable()
     // Fixed row heights keep a table of 65,536 rows as quick as one of ten.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
-    m_view->horizontalHeader()->resizeSection(CvTable::CvNumberColumn, kCvNumberColumnWidth);
+    // Wide enough for its caption in any font and scale.
+    QHeaderView *header = m_view->horizontalHeader();
+    header->resizeSection(
+        CvTable::CvNumberColumn,
+        qMax(kCvNumberColumnWidth, header->sectionSizeHint(CvTable::CvNumberColumn)));
     m_view->horizontalHeader()->resizeSection(CvTable::DescriptionColumn, kDescriptionColumnWidth);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);

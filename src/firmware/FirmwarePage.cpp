@@ -11,6 +11,7 @@
 #include "ProgrammerLink.h"
 #include "ProgrammerMaintenance.h"
 #include "ProgrammerUpdate.h"
+#include "TabChain.h"
 #include "UserPrompts.h"
 
 #include <QFormLayout>
@@ -105,8 +106,11 @@ FirmwarePage::FirmwarePage(ProgrammerLink &link, DeviceStatus &status, TrackPowe
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_progress);
-    layout->addWidget(new LogPanel(log, this), 1);
+    auto *logPanel = new LogPanel(log, this);
+    layout->addWidget(logPanel, 1);
     layout->addLayout(closing);
+    setTabChain({loadFile, writeDevice, cancel, resetCvs, test, off, version, update, comSetup,
+                 m_fileModel, m_fileVersion, logPanel, about, close});
 }
 
 FirmwarePage::~FirmwarePage() = default;

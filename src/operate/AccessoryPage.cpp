@@ -8,6 +8,8 @@
 #include "NumericEdit.h"
 #include "PageLog.h"
 #include "PowerRow.h"
+#include "ReadableColour.h"
+#include "TabChain.h"
 #include "TrackPower.h"
 
 #include <QGridLayout>
@@ -40,17 +42,22 @@ AccessoryPage::AccessoryPage(ProgrammerLink &link, DeviceStatus &status, TrackPo
     setObjectName(QStringLiteral("accessoryPage"));
     setAccessibleName(QStringLiteral("Accessory Decoder"));
 
+    auto *powerRow = new PowerRow(m_power, *m_busyGate, this);
+    connect(powerRow, &PowerRow::closeRequested, this, &AccessoryPage::closeRequested);
+
+    QWidget *addressPanel = buildAddressPanel(prompts);
+    QWidget *groupPanel = buildGroupPanel(prompts);
     auto *decoder = new QHBoxLayout;
-    decoder->addWidget(buildAddressPanel(prompts));
-    decoder->addWidget(buildGroupPanel(prompts));
+    decoder->addWidget(addressPanel);
+    decoder->addWidget(groupPanel);
     decoder->addStretch();
 
     auto *layout = new QVBoxLayout(this);
-    auto *powerRow = new PowerRow(m_power, *m_busyGate, this);
-    connect(powerRow, &PowerRow::closeRequested, this, &AccessoryPage::closeRequested);
     layout->addWidget(powerRow);
     layout->addLayout(decoder);
-    layout->addWidget(new LogPanel(m_log, this), 1);
+    auto *logPanel = new LogPanel(m_log, this);
+    layout->addWidget(logPanel, 1);
+    setTabChain({powerRow, addressPanel, groupPanel, logPanel});
 
     bindControl();
     paintLamps();
@@ -83,8 +90,12 @@ QWidget *AccessoryPage::buildAddressPanel(UserPrompts &prompts)
 
     auto *red = addExchangeButton(QStringLiteral("RED"), QStringLiteral("redButton"), panel);
     auto *green = addExchangeButton(QStringLiteral("GREEN"), QStringLiteral("greenButton"), panel);
-    red->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0); font-weight: bold;"));
-    green->setStyleSheet(QStringLiteral("color: rgb(0, 140, 0); font-weight: bold;"));
+    QFont bold = red->font();
+    bold.setBold(true);
+    red->setFont(bold);
+    green->setFont(bold);
+    ReadableColour::setTextColour(red, QPalette::ButtonText, QPalette::Button, QColor(200, 0, 0));
+    ReadableColour::setTextColour(green, QPalette::ButtonText, QPalette::Button, QColor(0, 140, 0));
     connect(red, &QPushButton::clicked, this,
             [this] { m_control->switchCoil(address(), Coil::Red); });
     connect(green, &QPushButton::clicked, this,

@@ -7,12 +7,11 @@
 namespace {
 
 constexpr int kIconSize = 32;
+// Drawn for plain, doubled and tripled screens, so a scaled desktop gets a sharp arrow.
+constexpr int kPixelRatios[] = {1, 2, 3};
 
-// A block arrow pointing right, mirrored for reverse.
-QIcon arrowIcon(const QColor &fill, bool pointsLeft)
+void drawArrow(QPixmap &pixmap, const QColor &fill, bool pointsLeft)
 {
-    QPixmap pixmap(kIconSize, kIconSize);
-    pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     if (pointsLeft) {
@@ -31,7 +30,20 @@ QIcon arrowIcon(const QColor &fill, bool pointsLeft)
     painter.setPen(QPen(fill.darker(160), 1.5));
     painter.setBrush(fill);
     painter.drawPath(arrow);
-    return QIcon(pixmap);
+}
+
+// A block arrow pointing right, mirrored for reverse.
+QIcon arrowIcon(const QColor &fill, bool pointsLeft)
+{
+    QIcon icon;
+    for (const int ratio : kPixelRatios) {
+        QPixmap pixmap(kIconSize * ratio, kIconSize * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        drawArrow(pixmap, fill, pointsLeft);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "PageLog.h"
 #include "PowerRow.h"
 #include "ProgrammerLink.h"
+#include "ReadableColour.h"
 #include "SpeedEncoding.h"
+#include "TabChain.h"
 #include "TrackPower.h"
 
 #include <QButtonGroup>
@@ -48,16 +50,21 @@ LocomotivePage::LocomotivePage(ProgrammerLink &link, DeviceStatus &status, Track
     setObjectName(QStringLiteral("locomotivePage"));
     setAccessibleName(QStringLiteral("Multi-function Decoder"));
 
-    auto *drive = new QHBoxLayout;
-    drive->addWidget(buildDrivePanel(prompts), 1);
-    drive->addWidget(buildFunctionPanel(), 1);
-
-    auto *layout = new QVBoxLayout(this);
     auto *powerRow = new PowerRow(m_power, *m_busyGate, this);
     connect(powerRow, &PowerRow::closeRequested, this, &LocomotivePage::closeRequested);
+
+    QWidget *drivePanel = buildDrivePanel(prompts);
+    QWidget *functionPanel = buildFunctionPanel();
+    auto *drive = new QHBoxLayout;
+    drive->addWidget(drivePanel, 1);
+    drive->addWidget(functionPanel, 1);
+
+    auto *layout = new QVBoxLayout(this);
     layout->addWidget(powerRow);
     layout->addLayout(drive);
-    layout->addWidget(new LogPanel(m_log, this), 1);
+    auto *logPanel = new LogPanel(m_log, this);
+    layout->addWidget(logPanel, 1);
+    setTabChain({powerRow, drivePanel, functionPanel, logPanel});
 
     bindControl();
 }
@@ -97,7 +104,8 @@ QWidget *LocomotivePage::buildDrivePanel(UserPrompts &prompts)
     m_addressEdit->setMaximumWidth(100);
     m_addressWarning = new QLabel(panel);
     m_addressWarning->setObjectName(QStringLiteral("addressWarning"));
-    m_addressWarning->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    ReadableColour::setTextColour(m_addressWarning, QPalette::WindowText, QPalette::Window,
+                                  QColor(200, 0, 0));
     m_addressWarning->hide();
 
     m_speedStepChoice = buildSpeedStepChoice();
@@ -132,7 +140,11 @@ QWidget *LocomotivePage::buildDrivePanel(UserPrompts &prompts)
     auto *emergency =
         makeNamedButton(QStringLiteral("E-STOP"), QStringLiteral("emergencyButton"), panel);
     auto *cancel = makeNamedButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), panel);
-    emergency->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(200, 0, 0);"));
+    QFont bold = emergency->font();
+    bold.setBold(true);
+    emergency->setFont(bold);
+    ReadableColour::setTextColour(emergency, QPalette::ButtonText, QPalette::Button,
+                                  QColor(200, 0, 0));
     connect(go, &QPushButton::clicked, this, [this] {
         applySpeedField();
         m_control->go();
@@ -168,6 +180,9 @@ QWidget *LocomotivePage::buildDrivePanel(UserPrompts &prompts)
     buttons->addWidget(stop);
     buttons->addWidget(emergency);
     buttons->addWidget(cancel);
+
+    setTabChain({m_addressEdit, m_speedEdit, m_slideSpeedBox, m_speedStepChoice, m_speedSlider,
+                 m_directionButton, go, stop, emergency, cancel});
 
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -309,8 +324,10 @@ void LocomotivePage::showDirection(bool reverse)
 
 void LocomotivePage::colourSpeedField(bool running)
 {
+    // The field's own colours, like a lamp's: black reads on both, on a light or a dark theme.
     QPalette palette = m_speedEdit->palette();
     palette.setColor(QPalette::Base, running ? QColor(Qt::green) : QColor(Qt::red));
+    palette.setColor(QPalette::Text, Qt::black);
     m_speedEdit->setPalette(palette);
 }
 

@@ -10,6 +10,14 @@ public:
 
     virtual void message(const QString &text, const QString &detail = {}) = 0;
     virtual bool askYesNo(const QString &text) = 0;
+    // A message with a second way out beside OK, named by action: true when the user took it.
+    // Where no one can answer, it is told like any message and nothing is taken.
+    virtual bool messageOffering(const QString &text, const QString &detail, const QString &action)
+    {
+        Q_UNUSED(action);
+        message(text, detail);
+        return false;
+    }
     // Empty result: the user cancelled.
     virtual QString openFileName(const QString &filter, const QString &dir) = 0;
     virtual QString saveFileName(const QString &filter, const QString &defaultSuffix,

@@ -2,6 +2,7 @@
 
 #include "NamedButton.h"
 #include "NumericEdit.h"
+#include "TabChain.h"
 #include "UserPrompts.h"
 
 #include <QGridLayout>
@@ -17,12 +18,13 @@ enum AspectColumn { AspectCv, AspectVal, AspectAsp, AspectOutSignal, AspectDescr
 enum ControllerColumn { ControllerCv, ControllerDescription, ControllerVal };
 constexpr int kMaxIntensityFirstRow = 9;
 constexpr int kToggleSize = 20;
-constexpr auto kBitClear = "background-color: white";
-constexpr auto kBitSet = "background-color: red";
+// Lamps with colours of their own: the caption is black on both, whatever the theme.
+constexpr auto kBitClear = "background-color: white; color: black";
+constexpr auto kBitSet = "background-color: red; color: black";
 
 QTableWidget *makeGrid(const QString &caption, const QString &objectName, const QStringList &titles)
 {
-    auto *grid = new QTableWidget(0, int(titles.size()));
+    auto *grid = leftByTab(new QTableWidget(0, int(titles.size())));
     grid->setObjectName(objectName);
     grid->setAccessibleName(caption);
     grid->setHorizontalHeaderLabels(titles);
@@ -133,6 +135,12 @@ AspectCvPanel::AspectCvPanel(UserPrompts &prompts, QWidget *parent)
     layout->addWidget(controllerLabel);
     layout->addWidget(m_controllerGrid, 2);
     layout->addLayout(editor);
+    // The fields joined the panel with the layout, after everything else.
+    m_tabStops = {m_aspectGrid, m_controllerGrid, m_cvField, m_valField};
+    for (int bit = 7; bit >= 0; --bit)
+        m_tabStops << m_bitToggles.at(std::size_t(bit));
+    m_tabStops << change << m_startCv << write;
+    setTabChain(m_tabStops);
 
     connect(m_valField, &QLineEdit::textChanged, this, &AspectCvPanel::showBits);
     connect(change, &QPushButton::clicked, this, &AspectCvPanel::applyChange);

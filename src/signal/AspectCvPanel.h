@@ -21,6 +21,9 @@ class AspectCvPanel : public QWidget
 public:
     AspectCvPanel(UserPrompts &prompts, QWidget *parent = nullptr);
 
+    // Its controls in reading order, for a page that moves the panel into its own tab order.
+    const QList<QWidget *> &tabStops() const { return m_tabStops; }
+
     // The CV table "Write to CV" fills; without one the button does nothing.
     void setCvTableWriter(CvTableWriter *writer) { m_writer = writer; }
 
@@ -61,4 +64,5 @@ private:
     NumericEdit *m_startCv;
     QTableWidget *m_editedGrid = nullptr;
     quint8 m_editValue = 0;
+    QList<QWidget *> m_tabStops;
 };

@@ -8,6 +8,7 @@
 #include "SignalModelList.h"
 #include "SignalPanel.h"
 #include "SignalSurface.h"
+#include "TabChain.h"
 #include "UserPrompts.h"
 
 #include <QButtonGroup>
@@ -64,13 +65,14 @@ LedSignePage::LedSignePage(GrcLibraries &libraries, UserPrompts &prompts, QWidge
     m_surface = new SignalSurface(m_layout);
     m_surfaceScroll = new QScrollArea;
     m_surfaceScroll->setObjectName(QStringLiteral("ScrollBox1"));
+    m_surfaceScroll->setAccessibleName(QStringLiteral("Signal surface"));
     m_surfaceScroll->setWidget(m_surface);
 
     auto *centre = new QVBoxLayout;
     centre->addWidget(makeViewPanel());
     centre->addWidget(m_surfaceScroll, 1);
 
-    m_cvPanel = new AspectCvPanel(prompts);
+    m_cvPanel = new AspectCvPanel(prompts, this);
     auto *right = new QVBoxLayout;
     m_signalPanel = new SignalPanel(m_layout, prompts);
     right->addWidget(m_signalPanel);
@@ -83,6 +85,8 @@ LedSignePage::LedSignePage(GrcLibraries &libraries, UserPrompts &prompts, QWidge
     layout->addWidget(listsPanel);
     layout->addLayout(centre, 1);
     layout->addWidget(rightPanel);
+    // Moving the panel into the page turned its tab ring; its reading order is set again.
+    setTabChain(m_cvPanel->tabStops());
 
     m_simulationTimer.setInterval(LightEngine::kTickMs);
     connect(&m_simulationTimer, &QTimer::timeout, this, &LedSignePage::simulationTick);

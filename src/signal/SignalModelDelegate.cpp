@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QtMath>
 
 void SignalModelDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                 const QModelIndex &index) const
@@ -18,8 +19,12 @@ void SignalModelDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->save();
     painter->fillRect(rect, selected ? entry.palette.highlight() : entry.palette.base());
     if (const auto *item = static_cast<const GrcItem *>(index.data(kGrcItemRole).value<void *>())) {
-        QImage preview = createPreviewBitmap(kPreviewWidth, kPreviewHeight);
+        // Drawn at the screen's own resolution, so it stays sharp when the desktop is scaled.
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QImage preview =
+            createPreviewBitmap(qCeil(kPreviewWidth * ratio), qCeil(kPreviewHeight * ratio));
         drawPreview(item->paths, preview);
+        preview.setDevicePixelRatio(ratio);
         painter->drawImage(rect.topLeft() + QPoint(1, 1), preview);
     }
     painter->setFont(entry.font);

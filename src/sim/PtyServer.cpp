@@ -17,6 +17,7 @@ PtyServer::PtyServer(ProgrammerEmulator &emulator, QObject *parent)
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_replyTimer, &QTimer::timeout, this, &PtyServer::sendDueReplies);
+    m_clock.start();
 }
 
 PtyServer::~PtyServer()
@@ -38,7 +39,6 @@ std::optional<QString> PtyServer::open()
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_slavePath = QString::fromLocal8Bit(name);
 
-    m_clock.start();
     m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &PtyServer::readFromHost);
     return std::nullopt;

@@ -21,16 +21,17 @@ public:
     explicit PtyServer(ProgrammerEmulator &emulator, QObject *parent = nullptr);
     ~PtyServer() override;
 
-    // Returns an error text when no pseudo-terminal could be set up.
+    // Returns an error text when no pseudo-terminal could be set up. After a hang-up it sets up
+    // a new one; the emulator's clock runs on across both.
     std::optional<QString> open();
     QString slavePath() const { return m_slavePath; }
+    // The emulated device was pulled out: hang the line up.
+    void hangUp();
 
 private:
     void readFromHost();
     void sendDueReplies();
     void scheduleNextReply();
-    // The emulated device was pulled out: hang the line up.
-    void hangUp();
 
     ProgrammerEmulator &m_emulator;
     int m_master = -1;

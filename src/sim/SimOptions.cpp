@@ -72,6 +72,17 @@ struct Parsers
         QStringLiteral("Close the pseudo-terminal after this many seconds (an unplugged "
                        "Programmer)."),
         QStringLiteral("seconds")};
+    QCommandLineOption replugAfter{
+        QStringLiteral("replug-after"),
+        QStringLiteral("After vanishing, plug in again this many seconds later, on a new "
+                       "pseudo-terminal (with --link, at the same path)."),
+        QStringLiteral("seconds")};
+    QCommandLineOption link{
+        QStringLiteral("link"),
+        QStringLiteral("Also serve the Programmer at this path: a symbolic link to the "
+                       "pseudo-terminal, there only while the device is plugged in, as a "
+                       "/dev/serial/by-id name is. The path is printed instead."),
+        QStringLiteral("path")};
 };
 
 QString readFaults(const QCommandLineParser &parser, const Parsers &p, SimOptions &options)
@@ -114,6 +125,14 @@ QString readFaults(const QCommandLineParser &parser, const Parsers &p, SimOption
             return QStringLiteral("--vanish-after needs a whole number of seconds");
         options.vanishAfterSeconds = seconds;
     }
+    if (parser.isSet(p.replugAfter)) {
+        const std::optional<int> seconds = nonNegative(parser.value(p.replugAfter));
+        if (!seconds)
+            return QStringLiteral("--replug-after needs a whole number of seconds");
+        if (!options.vanishAfterSeconds)
+            return QStringLiteral("--replug-after needs --vanish-after");
+        options.replugAfterSeconds = seconds;
+    }
     return {};
 }
 
@@ -132,6 +151,9 @@ QString readValues(const QCommandLineParser &parser, const Parsers &p, SimOption
         options.version = parser.value(p.version).toLatin1();
     options.paced = parser.isSet(p.paced);
     options.recordPath = parser.value(p.record);
+    if (parser.isSet(p.link) && parser.value(p.link).isEmpty())
+        return QStringLiteral("--link needs a path");
+    options.linkPath = parser.value(p.link);
     return {};
 }
 
@@ -145,7 +167,7 @@ SimCommandLine parseSimCommandLine(const QStringList &arguments)
     const QCommandLineOption help = parser.addHelpOption();
     const Parsers p;
     parser.addOptions({p.voltage, p.current, p.version, p.paced, p.record, p.noAck, p.ackDelay,
-                       p.busy, p.noise, p.silentAfter, p.vanishAfter});
+                       p.busy, p.noise, p.silentAfter, p.vanishAfter, p.replugAfter, p.link});
 
     SimCommandLine result;
     if (!parser.parse(arguments)) {

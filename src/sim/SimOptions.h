@@ -20,6 +20,10 @@ struct SimOptions
     EmulatorFaults faults;
     // The pseudo-terminal closes this long after start, as an unplugged device would.
     std::optional<int> vanishAfterSeconds;
+    // After vanishing, the device is plugged in again this much later, on a new pseudo-terminal.
+    std::optional<int> replugAfterSeconds;
+    // A stable path (a symbolic link) to the pseudo-terminal, there while the device is.
+    QString linkPath;
 };
 
 struct SimCommandLine

@@ -1,5 +1,5 @@
+#include "PluggableDevice.h"
 #include "ProgrammerEmulator.h"
-#include "PtyServer.h"
 #include "SimOptions.h"
 #include "TerminationSignals.h"
 
@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -28,13 +27,23 @@ bool writeRecord(const ProgrammerEmulator &emulator, const QString &path)
     return true;
 }
 
-// Pulls the plug after the given time: the pseudo-terminal closes and the Programmer is gone.
-void scheduleVanishing(int seconds, ProgrammerEmulator &emulator,
-                       std::unique_ptr<PtyServer> &server)
+// Pulls the plug after the given time, and plugs it in again after its time away if asked.
+void scheduleUnplugging(const SimOptions &options, PluggableDevice &device)
 {
-    QTimer::singleShot(std::chrono::seconds(seconds), [&emulator, &server] {
-        emulator.faults().disappeared = true;
-        server.reset();
+    const std::optional<int> replugAfter = options.replugAfterSeconds;
+    QTimer::singleShot(std::chrono::seconds(*options.vanishAfterSeconds), [&device, replugAfter] {
+        device.unplug();
+        QTextStream(stderr) << "zub-sim: unplugged\n";
+        if (!replugAfter)
+            return;
+        QTimer::singleShot(std::chrono::seconds(*replugAfter), [&device] {
+            if (const std::optional<QString> error = device.plugIn()) {
+                QTextStream(stderr) << *error << '\n';
+                QCoreApplication::exit(1);
+                return;
+            }
+            QTextStream(stderr) << "zub-sim: plugged in again at " << device.ptyPath() << '\n';
+        });
     });
 }
 
@@ -64,8 +73,8 @@ int main(int argc, char *argv[])
         emulator.setPacingBaud(kLineBaud);
     emulator.faults() = options.faults;
 
-    auto server = std::make_unique<PtyServer>(emulator);
-    if (const std::optional<QString> error = server->open()) {
+    PluggableDevice device(emulator, options.linkPath);
+    if (const std::optional<QString> error = device.plugIn()) {
         QTextStream(stderr) << *error << '\n';
         return 1;
     }
@@ -73,10 +82,10 @@ int main(int argc, char *argv[])
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
                      &QCoreApplication::quit);
-    std::printf("%s\n", qPrintable(server->slavePath()));
+    std::printf("%s\n", qPrintable(device.portPath()));
     std::fflush(stdout);
     if (options.vanishAfterSeconds)
-        scheduleVanishing(*options.vanishAfterSeconds, emulator, server);
+        scheduleUnplugging(options, device);
     const int status = app.exec();
     if (!options.recordPath.isEmpty() && !writeRecord(emulator, options.recordPath)) {
         QTextStream(stderr) << "cannot write " << options.recordPath << '\n';

@@ -19,4 +19,6 @@ LogPanel::LogPanel(PageLog &log, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&log, 1);
     layout->addLayout(buttons);
+    // The log was made before this panel; Tab still reads it before its button.
+    QWidget::setTabOrder(&log, clear);
 }

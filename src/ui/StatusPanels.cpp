@@ -29,6 +29,8 @@ int StatusPanels::scaledWidth(int panel) const
         longest = QStringLiteral("NO Hardware Detect");
     else if (panel == StatusPanelLook::LinePanel)
         longest = DeviceStatus::kNoProgrammerText;
+    else if (panel == StatusPanelLook::VoltagePanel || panel == StatusPanelLook::CurrentPanel)
+        longest = QStringLiteral("88.88");
     if (!longest.isEmpty()) {
         QFont bold = font();
         bold.setBold(true);
@@ -71,6 +73,6 @@ void StatusPanels::paintEvent(QPaintEvent *)
         painter.fillRect(rect, style.background);
         painter.setFont(bold);
         painter.setPen(style.text);
-        painter.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
+        painter.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -292,6 +293,36 @@ private slots:
         QVERIFY(!isDirectoryWritable(dir.filePath(QStringLiteral("file"))));
         // The probe leaves nothing behind.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file")});
+    }
+
+    void installedProgramFolder_data()
+    {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("/usr/bin") << "/usr/bin" << true;
+        QTest::newRow("trailing separator") << "/usr/bin/" << true;
+        QTest::newRow("/usr/local/bin") << "/usr/local/bin" << true;
+        QTest::newRow("build folder") << QCoreApplication::applicationDirPath() << false;
+        QTest::newRow("missing folder") << "/usr/bin/absent-folder" << false;
+        QTest::newRow("/usr") << "/usr" << false;
+    }
+
+    void installedProgramFolder()
+    {
+        QFETCH(QString, dir);
+        QFETCH(bool, installed);
+        QCOMPARE(SettingsLocation::isInstalledProgramDir(dir), installed);
+    }
+
+    // Root may write /usr/bin, but an installed program's settings still belong to the user.
+    void installedProgramKeepsSettingsInTheConfigFolder()
+    {
+        const QString configDir =
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        const SettingsLocation location = SettingsLocation::forProgram(QStringLiteral("/usr/bin/"));
+        QCOMPARE(location.writePath(AppSettings::kFileName),
+                 QDir(configDir).filePath(AppSettings::kFileName));
+        QVERIFY(!location.readPath(AppSettings::kFileName).startsWith(QStringLiteral("/usr/bin")));
     }
 
     void failedWriteIsReported()

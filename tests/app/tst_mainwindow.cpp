@@ -7,6 +7,8 @@
 #include "MainWindow.h"
 #include "PageLog.h"
 #include "PortDiagnosis.h"
+#include "PortSelector.h"
+#include "PortSetupDialog.h"
 #include "ProgrammerEmulator.h"
 #include "ProgrammerLink.h"
 #include "RecordingPrompts.h"
@@ -15,12 +17,15 @@
 #include "StatusPoll.h"
 #include "VirtualLinkClock.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -70,6 +75,40 @@ struct Bench
     RecordingPrompts prompts;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<MainWindow> window;
+};
+
+// Answers each "Com. Setup" dialog with the next port (an empty one cancels it).
+class PortSetupAnswers
+{
+public:
+    explicit PortSetupAnswers(QStringList ports) : m_ports(std::move(ports))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start();
+    }
+
+    int shown() const { return m_shown; }
+
+private:
+    void answer()
+    {
+        auto *dialog = qobject_cast<PortSetupDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++m_shown;
+        const QString port = m_ports.isEmpty() ? QString() : m_ports.takeFirst();
+        if (port.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QComboBox *>(QStringLiteral("portList"))->setEditText(port);
+        dialog->accept();
+    }
+
+    QStringList m_ports;
+    QTimer m_timer;
+    int m_shown = 0;
 };
 
 } // namespace
@@ -158,6 +197,62 @@ private slots:
         QVERIFY(window.link().isPortFailed());
         QVERIFY(!window.poll().isActive());
         QVERIFY(port.writes().isEmpty());
+    }
+
+    // The box about a port that will not open names it and offers "Com. Setup"; the port
+    // chosen there is tried at once, and kept in the settings.
+    void portThatCannotOpenOffersPortSetup_data()
+    {
+        QTest::addColumn<QList<bool>>("setupTaken");
+        QTest::addColumn<QStringList>("chosenPorts");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("keptPort");
+        const QString absent = QStringLiteral("/dev/ttyZUB-absent-2");
+        QTest::newRow("OK: nothing more")
+            << QList<bool>{false} << QStringList{} << 1 << false << "COM1";
+        QTest::newRow("the simulated Programmer chosen")
+            << QList<bool>{true} << QStringList{"SIM"} << 1 << true << "SIM";
+        QTest::newRow("another missing port, then the simulated one")
+            << QList<bool>{true, true} << QStringList{absent, "SIM"} << 2 << true << "SIM";
+        QTest::newRow("another missing port, then OK")
+            << QList<bool>{true, false} << QStringList{absent} << 2 << false << absent;
+        QTest::newRow("set-up cancelled")
+            << QList<bool>{true} << QStringList{QString()} << 1 << false << "COM1";
+    }
+
+    void portThatCannotOpenOffersPortSetup()
+    {
+        QFETCH(QList<bool>, setupTaken);
+        QFETCH(QStringList, chosenPorts);
+        QFETCH(int, boxes);
+        QFETCH(bool, connected);
+        QFETCH(QString, keptPort);
+        const QString missing = QStringLiteral("/dev/ttyZUB-absent-1");
+        Bench bench;
+        PortSelector selector(bench.clock);
+        bench.customPort = &selector;
+        bench.prompts.actionAnswers.assign(setupTaken.cbegin(), setupTaken.cend());
+        MainWindow &window = bench.open(missing);
+        PortSetupAnswers answers(chosenPorts);
+        window.connectProgrammer();
+
+        QCOMPARE(bench.prompts.messages,
+                 QStringList(boxes, "Wrong Programmer ComPort selection!!!, try other port"));
+        QCOMPARE(bench.prompts.offeredActions, QStringList(boxes, "Com. Setup"));
+        QVERIFY2(bench.prompts.details.constFirst().contains(missing),
+                 qPrintable(bench.prompts.details.constFirst()));
+        if (boxes > 1)
+            QVERIFY2(bench.prompts.details.at(1).contains(chosenPorts.constFirst()),
+                     qPrintable(bench.prompts.details.at(1)));
+        QCOMPARE(answers.shown(), int(setupTaken.count(true)));
+        QCOMPARE(window.link().isProgrammerConnected(), connected);
+        QCOMPARE(window.poll().isActive(), connected);
+        QCOMPARE(window.firmwareLog().lines().contains(QStringLiteral("Programmer Connected")),
+                 connected);
+
+        window.close();
+        QCOMPARE(iniValue(bench.settingsPath(), "setup", "ComPort"), keptPort);
     }
 
     // Settings that could not be read and a remembered CV file that is missing are each told

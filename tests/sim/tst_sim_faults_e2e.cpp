@@ -6,6 +6,9 @@
 #include "SimProcess.h"
 #include "TrackPower.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -48,6 +51,52 @@ private slots:
         QCOMPARE(ready, 1);
         QVERIFY(line.revents & (POLLHUP | POLLERR));
         QVERIFY(sim.stop());
+    }
+
+    // The stable path is there while the device is, gone while it is unplugged, and leads to a
+    // working Programmer again once it is back.
+    void linkFollowsTheDeviceThroughAnUnplug()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString stableName = folder.filePath(QStringLiteral("ttyProgrammer"));
+        SimProcess sim(QStringLiteral(ZUB_SIM_PATH),
+                       {"--link", stableName, "--vanish-after", "1", "--replug-after", "1"});
+        const std::optional<QString> startError = sim.start();
+        QVERIFY2(!startError, qPrintable(startError.value_or(QString())));
+        QCOMPARE(sim.portPath(), stableName);
+        QVERIFY(QFileInfo(stableName).isSymLink());
+        QVERIFY(QFileInfo(stableName).symLinkTarget().startsWith(QLatin1String("/dev/pts/")));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo(stableName).isSymLink(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stableName).exists(), 5000);
+
+        QtSerialPort port;
+        RealLinkClock clock;
+        ProgrammerLink link(port, clock);
+        QVERIFY(link.openPort(stableName));
+        MemoryLog firmwareLog;
+        link.readVersion(firmwareLog);
+        QVERIFY(link.isProgrammerConnected());
+        link.closePort();
+        QVERIFY(sim.stop());
+        // A link left behind would stand for a device that is not there.
+        QVERIFY(!QFileInfo(stableName).isSymLink());
+    }
+
+    void linkOverAFileIsRefused()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString taken = folder.filePath(QStringLiteral("notes.txt"));
+        QFile file(taken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        SimProcess sim(QStringLiteral(ZUB_SIM_PATH), {"--link", taken});
+        const std::optional<QString> startError = sim.start();
+        QVERIFY(startError);
+        QVERIFY2(startError->contains(QLatin1String("is not a symbolic link")),
+                 qPrintable(*startError));
+        QVERIFY(QFileInfo(taken).isFile());
     }
 
     void malformedFaultIsRefused()

@@ -108,6 +108,12 @@ private slots:
         QTest::newRow("vanish negative") << QStringList{"--vanish-after", "-1"}
                                          << "--vanish-after needs a whole number of seconds";
         QTest::newRow("voltage") << QStringList{"--voltage", "high"} << "--voltage needs a number";
+        QTest::newRow("replug without vanishing")
+            << QStringList{"--replug-after", "2"} << "--replug-after needs --vanish-after";
+        QTest::newRow("replug fraction")
+            << QStringList{"--vanish-after", "1", "--replug-after", "0.5"}
+            << "--replug-after needs a whole number of seconds";
+        QTest::newRow("empty link") << QStringList{"--link="} << "--link needs a path";
         QTest::newRow("unknown option") << QStringList{"--drop"} << "Unknown option 'drop'.";
         QTest::newRow("missing value") << QStringList{"--busy"} << "Missing value after '--busy'.";
         QTest::newRow("stray argument") << QStringList{"COM3"} << "Unexpected argument: COM3";
@@ -123,12 +129,25 @@ private slots:
         QVERIFY(line.options.faults.unacknowledgedLetters.isEmpty());
     }
 
+    void unplugCycleAndLinkAreTaken()
+    {
+        const SimCommandLine line =
+            parse({"--link", "/tmp/ttyProgrammer", "--vanish-after", "3", "--replug-after", "2"});
+        QCOMPARE(line.error, QString());
+        QCOMPARE(line.options.linkPath, QStringLiteral("/tmp/ttyProgrammer"));
+        QCOMPARE(line.options.vanishAfterSeconds.value_or(-1), 3);
+        QCOMPARE(line.options.replugAfterSeconds.value_or(-1), 2);
+        QVERIFY(parse({}).options.linkPath.isEmpty());
+        QVERIFY(!parse({"--vanish-after", "3"}).options.replugAfterSeconds);
+    }
+
     void helpNamesEveryFault()
     {
         const SimCommandLine line = parse({QStringLiteral("--help")});
         QVERIFY(line.error.isEmpty());
-        for (const char *option : {"--no-ack", "--ack-delay", "--busy", "--noise", "--silent-after",
-                                   "--vanish-after", "--paced", "--record"})
+        for (const char *option :
+             {"--no-ack", "--ack-delay", "--busy", "--noise", "--silent-after", "--vanish-after",
+              "--replug-after", "--link", "--paced", "--record"})
             QVERIFY2(line.helpText.contains(QLatin1String(option)), option);
     }
 };

@@ -15,6 +15,16 @@ public:
         messages << text;
         details << detail;
     }
+    bool messageOffering(const QString &text, const QString &detail, const QString &action) override
+    {
+        message(text, detail);
+        offeredActions << action;
+        if (actionAnswers.empty())
+            return false;
+        const bool taken = actionAnswers.front();
+        actionAnswers.pop_front();
+        return taken;
+    }
     bool askYesNo(const QString &text) override
     {
         questions << text;
@@ -46,6 +56,10 @@ public:
     QStringList messages;
     QStringList details;
     QStringList questions;
+    // One entry per message that offered an action; its answer comes from actionAnswers (none
+    // left: OK).
+    QStringList offeredActions;
+    std::deque<bool> actionAnswers;
     QStringList fileFilters;
     QStringList fileDirs;
     std::deque<bool> answers;

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 SettingsLocation::SettingsLocation(QString programDir, QString configDir, bool programDirWritable)
     : m_programDir(std::move(programDir)), m_configDir(std::move(configDir)),
       m_programDirWritable(programDirWritable)
@@ -13,7 +15,20 @@ SettingsLocation::SettingsLocation(QString programDir, QString configDir, bool p
 SettingsLocation SettingsLocation::forProgram(const QString &programDir)
 {
     return {programDir, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
-            isDirectoryWritable(programDir)};
+            !isInstalledProgramDir(programDir) && isDirectoryWritable(programDir)};
+}
+
+bool SettingsLocation::isInstalledProgramDir(const QString &dir)
+{
+    // Canonical paths, so /bin on a merged /usr and a trailing separator name the same folder.
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    const QStringList systemDirs{QStringLiteral(ZUB_INSTALLED_BIN_DIR), QStringLiteral("/usr/bin"),
+                                 QStringLiteral("/usr/local/bin"), QStringLiteral("/bin")};
+    return std::any_of(systemDirs.cbegin(), systemDirs.cend(), [&canonical](const QString &system) {
+        return QFileInfo(system).canonicalFilePath() == canonical;
+    });
 }
 
 QString SettingsLocation::readPath(const QString &fileName) const

@@ -3,14 +3,17 @@
 #include <QString>
 
 // Where a settings file lives: beside the program, or in the user's configuration folder when
-// the program's folder is not writable (an installed program). A file left beside the program
-// is still read until the configuration folder has one of its own.
+// the program is installed or its folder is not writable. A file left beside the program is
+// still read until the configuration folder has one of its own.
 class SettingsLocation
 {
 public:
     SettingsLocation(QString programDir, QString configDir, bool programDirWritable);
     // Probes the program's folder and takes the platform's configuration folder.
     static SettingsLocation forProgram(const QString &programDir);
+    // A folder the system installs programs into: nothing of one user belongs there, even when
+    // that user is root and could write it.
+    static bool isInstalledProgramDir(const QString &dir);
 
     QString readPath(const QString &fileName) const;
     QString writePath(const QString &fileName) const;
