@@ -59,6 +59,9 @@ int FlashCommands::decoder()
         m_session.say(QStringLiteral("%1 written into the decoder").arg(fileName));
         return CliSession::Done;
     case DecoderWrite::Outcome::ModelMismatch:
+        // A Ctrl-C during the model check cancels its reads: no model was compared.
+        if (m_session.interrupted)
+            return CliSession::Failed;
         m_session.fail(result.message);
         m_session.fail(QStringLiteral("decoder model %1, file model %2")
                            .arg(result.attachedModelText, loaded.modelName));

@@ -6,6 +6,7 @@
 #include "EmbeddedFirmware.h"
 #include "FirmwareFile.h"
 #include "FirmwareRig.h"
+#include "ModelCheck.h"
 #include "PageFrames.h"
 #include "ProgrammerEmulator.h"
 #include "SimulatedPort.h"
@@ -288,6 +289,33 @@ private slots:
         QCOMPARE(b.emulator.completedProgrammerUpdates(), 1);
         QCOMPARE(b.port.baudRate(), 9600);
         QVERIFY(b.emulator.receivedData().endsWith(PageFrames::programmerEndBytes()));
+    }
+
+    // Ctrl-C during the model check: the bootloader is never started, and the cancelled read
+    // is not reported as another model.
+    void interruptDuringTheModelCheckStartsNoBootloader()
+    {
+        QTemporaryDir dir;
+        const QByteArray image = HexRecords::counting(300);
+        const QString path = writeFile(
+            dir, "decoder.cod", *CodedEncoder::codedFile("00004711", "01.02", hexFileBytes(image)));
+        FlashBench b;
+        b.emulator.decoder().setModelNumber(4711);
+        bool interrupted = false;
+        b.clock.onPump = [&] {
+            if (!interrupted && b.letters().contains('C')) {
+                interrupted = true;
+                b.runner.interrupt();
+            }
+        };
+
+        QCOMPARE(b.run({"flash", "decoder", path}), int(CliRunner::Failed));
+
+        QVERIFY(interrupted);
+        QVERIFY(!b.letters().contains('B'));
+        QCOMPARE(b.emulator.decoderFlash().pages().size(), 0);
+        QVERIFY2(b.errText.endsWith(QStringLiteral("zub: cancelled\n")), qPrintable(b.errText));
+        QVERIFY(!b.errText.contains(ModelCheck::kMismatchMessage));
     }
 
     // Ctrl-C during the pages: no page after the one under way, the decoder's end frame still
