@@ -39,6 +39,8 @@ QList<OptionRule> commandOptions(Command command)
                 {QStringLiteral("--reverse"), false},
                 {QStringLiteral("--stop"), false},
                 {QStringLiteral("--estop"), false}};
+    case Command::FlashProgrammer:
+        return {{QStringLiteral("--yes"), false}};
     default:
         return {};
     }
@@ -84,6 +86,19 @@ QString helpFor(const QString &name)
          QStringLiteral("Usage: zub cv diff A B\nShows the CVs that differ between two CV files "
                         "(.ccv or .csv), or between a file and \"decoder\" (reads the file's "
                         "CVs). Exit code 1 when they differ.\n")},
+        {QStringLiteral("flash decoder"),
+         QStringLiteral("Usage: zub flash decoder FILE\nWrites firmware into the decoder on the "
+                        "programming track, as \"Write Device\" does: FILE is a coded file "
+                        "(.cod, its model is checked against the decoder's) or Intel HEX. "
+                        "Ctrl-C stops between pages; the decoder's CVs are reset afterwards.\n")},
+        {QStringLiteral("flash programmer"),
+         QStringLiteral("Usage: zub flash programmer [--yes]\nWrites the firmware carried in "
+                        "zub into the Programmer, as \"Programmer Update\" does.\n"
+                        "  --yes   update without asking (without it zub asks on the terminal, "
+                        "and refuses when there is none)\n")},
+        {QStringLiteral("flash"),
+         QStringLiteral("Usage: zub flash decoder FILE | zub flash programmer [--yes]\nSee zub "
+                        "flash decoder --help, zub flash programmer --help.\n")},
         {QStringLiteral("cv"),
          QStringLiteral("Usage: zub cv read|write|diff ...\nSee zub cv read --help, zub cv "
                         "write --help, zub cv diff --help.\n")},
@@ -107,6 +122,8 @@ QString helpFor(const QString &name)
                         "  loco ADDR --speed N    drive a locomotive\n"
                         "  fn ADDR F3=on          switch functions\n"
                         "  acc ADDR red|green     switch an accessory\n"
+                        "  flash decoder FILE     write firmware into a decoder\n"
+                        "  flash programmer       update the Programmer's firmware\n"
                         "Each command has --help.\n")},
     };
     return kHelp.value(name) + kCommonHelp;
@@ -151,10 +168,17 @@ std::optional<Command> commandOf(const QStringList &positionals, qsizetype &cons
         consumed = 1;
         return kSimple.value(name);
     }
-    if (name == QLatin1String("cv") && kCv.contains(positionals.value(1))) {
-        consumed = 2;
-        name += QLatin1Char(' ') + positionals.value(1);
-        return kCv.value(positionals.value(1));
+    static const QHash<QString, Command> kFlash = {
+        {QStringLiteral("decoder"), Command::FlashDecoder},
+        {QStringLiteral("programmer"), Command::FlashProgrammer},
+    };
+    for (const auto &[group, subcommands] :
+         {std::pair{QStringLiteral("cv"), &kCv}, std::pair{QStringLiteral("flash"), &kFlash}}) {
+        if (name == group && subcommands->contains(positionals.value(1))) {
+            consumed = 2;
+            name += QLatin1Char(' ') + positionals.value(1);
+            return subcommands->value(positionals.value(1));
+        }
     }
     return std::nullopt;
 }
@@ -172,7 +196,8 @@ const OptionRule *findOption(const QList<OptionRule> &rules, const QString &name
 std::variant<Tokens, CliUsageError> tokenize(const QStringList &arguments)
 {
     QList<OptionRule> known = kCommonOptions;
-    for (const Command command : {Command::CvRead, Command::CvWrite, Command::Loco})
+    for (const Command command :
+         {Command::CvRead, Command::CvWrite, Command::Loco, Command::FlashProgrammer})
         known += commandOptions(command);
     Tokens tokens;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -349,6 +374,16 @@ std::optional<CliUsageError> parseCommand(const Tokens &tokens, const QStringLis
             return usage(
                 QStringLiteral("the first source must be a file; \"decoder\" goes second"));
         return std::nullopt;
+    case Command::FlashDecoder:
+        if (auto error = count(1, QStringLiteral("the firmware file")))
+            return error;
+        options.firmwareFile = arguments.first();
+        if (options.firmwareFile.isEmpty())
+            return usage(QStringLiteral("the firmware file name is empty"));
+        return std::nullopt;
+    case Command::FlashProgrammer:
+        options.yes = tokens.values.contains(QStringLiteral("--yes"));
+        return count(0, {});
     case Command::Loco:
     case Command::Function:
     case Command::Accessory:
@@ -394,7 +429,8 @@ CliParseResult parseCliArguments(const QStringList &arguments)
     const std::optional<Command> command = commandOf(tokens.positionals, consumed, name);
     if (!command) {
         if (helpAsked || tokens.positionals.isEmpty())
-            return CliHelp{helpFor(name == QLatin1String("cv") ? name : QString())};
+            return CliHelp{helpFor(
+                name == QLatin1String("cv") || name == QLatin1String("flash") ? name : QString())};
         return usage(QStringLiteral("unknown command \"%1\"").arg(tokens.positionals.join(' ')));
     }
     if (helpAsked)

@@ -13,7 +13,19 @@
 // What the user asked `zub` to do, parsed from its arguments.
 struct CliOptions
 {
-    enum class Command { Ports, Info, Power, CvRead, CvWrite, CvDiff, Loco, Function, Accessory };
+    enum class Command {
+        Ports,
+        Info,
+        Power,
+        CvRead,
+        CvWrite,
+        CvDiff,
+        Loco,
+        Function,
+        Accessory,
+        FlashDecoder,
+        FlashProgrammer,
+    };
     enum class Format { Table, Csv, Json };
 
     struct FunctionSwitch
@@ -52,6 +64,9 @@ struct CliOptions
     bool emergencyStop = false;
     QList<FunctionSwitch> functions;
     Coil coil = Coil::Red;
+
+    QString firmwareFile;
+    bool yes = false; // the update's questions answered yes
 };
 
 // Help asked for: the text to print on stdout.

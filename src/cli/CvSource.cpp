@@ -4,8 +4,6 @@
 #include "CvFile.h"
 #include "CvList.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -21,14 +19,9 @@ namespace {
 
 std::variant<QList<CvEntry>, QString> fromCsv(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-    if (file.size() > CvCsv::kMaxFileSize)
-        return QStringLiteral("%1: the file is larger than any CV set").arg(path);
-    const auto parsed = CvCsv::parse(file.readAll());
+    const CvCsv::ParseResult parsed = CvCsv::load(path);
     if (const QString *error = std::get_if<QString>(&parsed))
-        return QStringLiteral("%1: %2").arg(path, *error);
+        return *error;
     QList<CvEntry> entries;
     QSet<int> seen;
     for (const CvRow &row : std::get<QList<CvRow>>(parsed)) {
@@ -94,11 +87,7 @@ std::optional<QString> save(const QString &path, const QList<CvEntry> &entries)
     QList<CvRow> rows;
     for (const CvEntry &entry : entries)
         rows.append({QString::number(entry.cv), true, entry.description, entry.value});
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CvCsv::serialize(rows)) < 0 ||
-        !file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return std::nullopt;
+    return CvCsv::save(path, rows);
 }
 
 } // namespace CvSource

@@ -8,12 +8,13 @@ void ProgressLine::begin(const QString &what)
     m_startMs = m_clock.nowMs();
 }
 
-void ProgressLine::advance(int position, int total, int cv)
+void ProgressLine::advance(int position, int total, const QString &current)
 {
     if (m_quiet)
         return;
-    QString text =
-        QStringLiteral("%1 %2 of %3, CV %4").arg(m_what).arg(position).arg(total).arg(cv);
+    QString text = QStringLiteral("%1 %2 of %3").arg(m_what).arg(position).arg(total);
+    if (!current.isEmpty())
+        text += QStringLiteral(", ") + current;
     if (position > 1) {
         const qint64 spentMs = m_clock.nowMs() - m_startMs;
         const qint64 leftS = spentMs * (total - position + 1) / (position - 1) / 1000;

@@ -5,8 +5,8 @@
 
 class LinkClock;
 
-// Progress of a run over several CVs on stderr: one live line rewritten in place on a terminal,
-// plain lines otherwise, with n of m, the current CV and the time left.
+// Progress of a run over several CVs or pages on stderr: one live line rewritten in place on a
+// terminal, plain lines otherwise, with n of m, the current item and the time left.
 class ProgressLine
 {
 public:
@@ -16,7 +16,8 @@ public:
 
     void setQuiet(bool quiet) { m_quiet = quiet; }
     void begin(const QString &what);
-    void advance(int position, int total, int cv);
+    // current names the item under way ("CV 29"), or nothing.
+    void advance(int position, int total, const QString &current = {});
     void finish();
 
 private:

@@ -86,6 +86,9 @@ int main(int argc, char *argv[])
     }
 
     CliRunner runner(*port, clock, out, err, isatty(fileno(stderr)) != 0);
+    QTextStream in(stdin);
+    if (isatty(fileno(stdin)) != 0)
+        runner.setAnswers(&in);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &runner,
                      &CliRunner::interrupt);

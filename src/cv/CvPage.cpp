@@ -10,6 +10,7 @@
 #include "TabChain.h"
 #include "TrackPower.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -54,8 +55,8 @@ CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, St
       m_single(m_operations, prompts, log, m_table, m_fields, std::move(addresses)),
       m_range(link, status, prompts, log, m_table, m_fields, m_single, m_batch),
       m_burst(link, power, poll, prompts, log, m_table, m_fields, m_single, m_batch),
-      m_tableActions(m_table, m_fields, prompts), m_rangeSelection(m_fields), m_prompts(prompts),
-      m_busyGate(new BusyGate(link, this))
+      m_tableActions(m_table, m_fields, prompts), m_tableCsv(m_table, prompts),
+      m_rangeSelection(m_fields), m_prompts(prompts), m_busyGate(new BusyGate(link, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildTopPanel());
@@ -143,6 +144,12 @@ QWidget *CvPage::buildTable()
             &CvPage::onSelectionChanged);
     connect(m_view, &QTableView::clicked, this, &CvPage::onTableClicked);
     connect(m_view, &QWidget::customContextMenuRequested, this, &CvPage::showTableMenu);
+    m_exportCsv = new QAction(QStringLiteral("Export CSV..."), this);
+    m_exportCsv->setObjectName(QStringLiteral("exportCsv"));
+    connect(m_exportCsv, &QAction::triggered, this, [this] { m_tableCsv.exportToDialog(); });
+    m_importCsv = new QAction(QStringLiteral("Import CSV..."), this);
+    m_importCsv->setObjectName(QStringLiteral("importCsv"));
+    connect(m_importCsv, &QAction::triggered, this, [this] { m_tableCsv.importFromDialog(); });
     connect(&m_table, &QAbstractItemModel::modelReset, this,
             [this] { m_rangeSelection.rowDeselected(); });
     return m_view;
@@ -327,6 +334,9 @@ void CvPage::showTableMenu(const QPoint &position)
                    [this] { m_tableActions.checkRange(true); });
     menu.addAction(QStringLiteral("Uncheck Range"), this,
                    [this] { m_tableActions.checkRange(false); });
+    menu.addSeparator();
+    menu.addAction(m_exportCsv);
+    menu.addAction(m_importCsv);
     menu.exec(m_view->viewport()->mapToGlobal(position));
 }
 
@@ -342,4 +352,6 @@ void CvPage::onBatchRunning(bool running)
     // A range or burst lets the link go between CVs; its buttons stay off until it ends.
     m_busyGate->setHeld(running);
     m_cancelButton->setEnabled(running);
+    // A range reads its values from the table as it goes.
+    m_importCsv->setEnabled(!running);
 }

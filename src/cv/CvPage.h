@@ -7,6 +7,7 @@
 #include "CvSingleOperations.h"
 #include "CvTable.h"
 #include "CvTableActions.h"
+#include "CvTableCsv.h"
 #include "DecoderAddresses.h"
 #include "RangeSelection.h"
 
@@ -17,6 +18,7 @@ class BusyGate;
 class DeviceStatus;
 class NumericEdit;
 class PageLog;
+class QAction;
 class ProgrammerLink;
 class QItemSelection;
 class QLabel;
@@ -73,10 +75,13 @@ private:
     CvRangeOperations m_range;
     BurstWrite m_burst;
     CvTableActions m_tableActions;
+    CvTableCsv m_tableCsv;
     RangeSelection m_rangeSelection;
     UserPrompts &m_prompts;
 
     QTableView *m_view = nullptr;
+    QAction *m_exportCsv = nullptr;
+    QAction *m_importCsv = nullptr;
     NumericEdit *m_cvNumberEdit = nullptr;
     QLineEdit *m_descriptionEdit = nullptr;
     NumericEdit *m_valueEdit = nullptr;

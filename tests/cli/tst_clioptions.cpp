@@ -105,6 +105,11 @@ private slots:
         QTest::newRow("accessory")
             << QStringList{"acc", "2048", "Green"} << int(CliOptions::Command::Accessory);
         QTest::newRow("power") << QStringList{"power", "off"} << int(CliOptions::Command::Power);
+        QTest::newRow("flash decoder") << QStringList{"flash", "decoder", "decoder.cod"}
+                                       << int(CliOptions::Command::FlashDecoder);
+        QTest::newRow("flash programmer, yes")
+            << QStringList{"--port", "SIM", "flash", "programmer", "--yes"}
+            << int(CliOptions::Command::FlashProgrammer);
     }
     void accepted()
     {
@@ -142,6 +147,13 @@ private slots:
         const auto acc = std::get<CliOptions>(parseCliArguments({"acc", "17", "red"}));
         QCOMPARE(acc.coil, Coil::Red);
         QCOMPARE(acc.format, CliOptions::Format::Table);
+
+        const auto decoder =
+            std::get<CliOptions>(parseCliArguments({"flash", "decoder", "dir/decoder.hex"}));
+        QCOMPARE(decoder.firmwareFile, QStringLiteral("dir/decoder.hex"));
+        QVERIFY(!decoder.yes);
+        QVERIFY(std::get<CliOptions>(parseCliArguments({"flash", "programmer", "--yes"})).yes);
+        QVERIFY(!std::get<CliOptions>(parseCliArguments({"flash", "programmer"})).yes);
     }
 
     // Every usage error ends with exit code 2 and a message that names what is at fault.
@@ -149,7 +161,21 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("named");
-        QTest::newRow("unknown command") << QStringList{"flash", "decoder"} << "\"flash decoder\"";
+        QTest::newRow("unknown command") << QStringList{"flash", "tender"} << "\"flash tender\"";
+        QTest::newRow("flash alone") << QStringList{"flash"} << "\"flash\"";
+        QTest::newRow("flash decoder without a file")
+            << QStringList{"flash", "decoder"} << "firmware file";
+        QTest::newRow("flash decoder, two files")
+            << QStringList{"flash", "decoder", "a.hex", "b.hex"} << "\"b.hex\"";
+        QTest::newRow("flash decoder, empty file name")
+            << QStringList{"flash", "decoder", ""} << "firmware file";
+        QTest::newRow("yes on the decoder write")
+            << QStringList{"flash", "decoder", "a.hex", "--yes"} << "--yes";
+        QTest::newRow("yes elsewhere") << QStringList{"power", "on", "--yes"} << "--yes";
+        QTest::newRow("flash programmer with a file")
+            << QStringList{"flash", "programmer", "a.cod"} << "\"a.cod\"";
+        QTest::newRow("yes with a value")
+            << QStringList{"flash", "programmer", "--yes=no"} << "--yes";
         QTest::newRow("unknown option") << QStringList{"info", "--colour"} << "--colour";
         QTest::newRow("option of another command") << QStringList{"info", "--verify"} << "--verify";
         QTest::newRow("bad format") << QStringList{"info", "--format", "xml"} << "--format";
@@ -223,6 +249,11 @@ private slots:
         QTest::newRow("cv write") << QStringList{"cv", "write", "--help"} << "--only-changed";
         QTest::newRow("loco, short") << QStringList{"loco", "-h"} << "Usage: zub loco";
         QTest::newRow("cv alone") << QStringList{"cv", "--help"} << "zub cv read|write|diff";
+        QTest::newRow("flash decoder")
+            << QStringList{"flash", "decoder", "--help"} << "Usage: zub flash decoder FILE";
+        QTest::newRow("flash programmer") << QStringList{"flash", "programmer", "-h"} << "--yes";
+        QTest::newRow("flash alone") << QStringList{"flash", "--help"} << "zub flash programmer";
+        QTest::newRow("commands list flashing") << QStringList{"--help"} << "flash decoder FILE";
     }
     void help()
     {

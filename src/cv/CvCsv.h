@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 // CV tables as CSV: a header "cv,checked,description,value", one row per CV, UTF-8, fields
@@ -21,6 +22,11 @@ using ParseResult = std::variant<QList<CvRow>, QString>;
 
 ParseResult parse(const QByteArray &bytes);
 QByteArray serialize(const QList<CvRow> &rows);
+
+// The file's rows, or what is wrong with it, naming the file.
+ParseResult load(const QString &path);
+// Saved whole or not at all; the error names the file.
+std::optional<QString> save(const QString &path, const QList<CvRow> &rows);
 
 // Splits CSV text into records of fields; the error names the line.
 std::variant<QList<QStringList>, QString> records(const QString &text);

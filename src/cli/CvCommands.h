@@ -1,0 +1,60 @@
+#pragma once
+
+#include "BatchControl.h"
+#include "BurstWrite.h"
+#include "CvFields.h"
+#include "CvOperations.h"
+#include "CvRangeOperations.h"
+#include "CvSingleOperations.h"
+#include "CvSource.h"
+#include "CvTable.h"
+#include "RecordedLog.h"
+
+#include <QMap>
+#include <QObject>
+
+#include <optional>
+
+class CliSession;
+
+// `zub cv read`, `zub cv write` and `zub cv diff`, run through the CV page's own range and
+// burst operations on a table of their own.
+class CvCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CvCommands(CliSession &session, QObject *parent = nullptr);
+
+    int read();
+    int write();
+    int diff();
+    // Ctrl-C: the range or burst stops between CVs.
+    void interrupt();
+
+private:
+    struct RangeOutcome
+    {
+        QMap<int, CvResult> results; // by CV: the last answer, missing when never answered
+        bool refused = false;
+    };
+
+    RangeOutcome readRange(const QList<int> &cvs);
+    RangeOutcome writeRange(const QList<CvEntry> &entries);
+    QList<int> burstWrite(const QList<CvEntry> &entries);
+    void prepareTable(const QList<int> &cvs);
+    std::optional<QList<CvEntry>> entriesToWrite(int &exitCode);
+    // The values read; complete is false after reporting the CVs that could not be read.
+    QMap<int, int> valuesRead(const RangeOutcome &outcome, const QList<int> &cvs, bool &complete);
+
+    CliSession &m_session;
+    RecordedLog m_cvLog;
+    CvTable m_table;
+    CvFields m_fields;
+    BatchControl m_batch;
+    CvOperations m_operations;
+    CvSingleOperations m_single;
+    CvRangeOperations m_range;
+    BurstWrite m_burst;
+    QMap<int, CvResult> m_results;
+};
