@@ -11,12 +11,47 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace {
+
+// A speed change takes effect within this long; the program waits far longer for a prompt.
+constexpr int kSpeedCheckMs = 10;
+
+int baudOf(speed_t speed)
+{
+    switch (speed) {
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 PtyServer::PtyServer(ProgrammerEmulator &emulator, QObject *parent)
     : QObject(parent), m_emulator(emulator)
 {
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_replyTimer, &QTimer::timeout, this, &PtyServer::sendDueReplies);
+    m_speedTimer.setInterval(kSpeedCheckMs);
+    connect(&m_speedTimer, &QTimer::timeout, this, &PtyServer::followLineSpeed);
     m_clock.start();
 }
 
@@ -41,11 +76,29 @@ std::optional<QString> PtyServer::open()
 
     m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &PtyServer::readFromHost);
+    m_lineBaud = 0;
+    followLineSpeed();
+    m_speedTimer.start();
     return std::nullopt;
+}
+
+void PtyServer::followLineSpeed()
+{
+    termios settings{};
+    if (m_slave < 0 || ::tcgetattr(m_slave, &settings) != 0)
+        return;
+    const int baud = baudOf(::cfgetospeed(&settings));
+    if (baud == 0 || baud == m_lineBaud)
+        return;
+    m_lineBaud = baud;
+    m_emulator.setLineBaud(baud);
+    sendDueReplies();
 }
 
 void PtyServer::readFromHost()
 {
+    // Bytes written right after a speed change were sent at the new speed.
+    followLineSpeed();
     char buffer[256];
     ssize_t count = 0;
     while ((count = ::read(m_master, buffer, sizeof buffer)) > 0)
@@ -88,6 +141,7 @@ void PtyServer::scheduleNextReply()
 void PtyServer::hangUp()
 {
     m_replyTimer.stop();
+    m_speedTimer.stop();
     delete m_readNotifier;
     m_readNotifier = nullptr;
     if (m_master >= 0)

@@ -32,6 +32,9 @@ private:
     void readFromHost();
     void sendDueReplies();
     void scheduleNextReply();
+    // The program sets the line's speed on its side of the pseudo-terminal; the emulator hears
+    // only what is sent at the speed it listens at, as the Programmer's UART does.
+    void followLineSpeed();
 
     ProgrammerEmulator &m_emulator;
     int m_master = -1;
@@ -39,5 +42,7 @@ private:
     QString m_slavePath;
     QSocketNotifier *m_readNotifier = nullptr;
     QTimer m_replyTimer;
+    QTimer m_speedTimer;
+    int m_lineBaud = 0;
     QElapsedTimer m_clock;
 };

@@ -103,6 +103,23 @@ private slots:
         QVERIFY(read.err.isEmpty());
         QVERIFY(sim.stop());
     }
+
+    // The update switches the line to the bootloader's speed and back: zub-sim must follow the
+    // speed the program sets on the pseudo-terminal, as the Programmer follows its UART.
+    void programmerUpdateOverThePty()
+    {
+        SimProcess sim(QStringLiteral(ZUB_SIM_PATH), {});
+        const std::optional<QString> startError = sim.start();
+        QVERIFY2(!startError, qPrintable(startError.value_or(QString())));
+
+        const ZubRun update = runZub({"--port", sim.portPath(), "flash", "programmer", "--yes"});
+        QVERIFY2(update.exitCode == 0, qPrintable(update.err));
+
+        const ZubRun info = runZub({"--port", sim.portPath(), "info", "--format", "csv"});
+        QVERIFY2(info.exitCode == 0, qPrintable(info.err));
+        QVERIFY2(info.out.contains(QStringLiteral("04.01")), qPrintable(info.out));
+        QVERIFY(sim.stop());
+    }
 };
 
 QTEST_GUILESS_MAIN(ZubEndToEndTest)
