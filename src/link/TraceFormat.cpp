@@ -1,5 +1,19 @@
 #include "TraceFormat.h"
 
+namespace {
+
+// A port name or an error text must not break the line apart or end in blanks the reader drops.
+QByteArray noteText(const QString &note)
+{
+    QByteArray text = note.toUtf8();
+    for (char &c : text)
+        if (quint8(c) < 0x20)
+            c = ' ';
+    return text.trimmed();
+}
+
+} // namespace
+
 namespace TraceFormat {
 
 QByteArray line(const WireEvent &event, qint64 originMs)
@@ -14,8 +28,7 @@ QByteArray line(const WireEvent &event, qint64 originMs)
         text += "in  " + QByteArray::number(event.byte, 16).rightJustified(2, '0');
         break;
     case WireEvent::Kind::Note:
-        // A port name or an error text must not break the line apart.
-        text += event.note.toUtf8().replace('\n', ' ').replace('\r', ' ');
+        text += noteText(event.note);
         break;
     }
     text += '\n';

@@ -36,6 +36,9 @@ std::optional<quint8> hexByte(QByteArrayView text)
 
 bool isNote(QByteArrayView text)
 {
+    for (const char c : text)
+        if (quint8(c) < 0x20)
+            return false;
     if (text == "close" || text == "read error")
         return true;
     if (text.startsWith("open ") && text.size() > 5)
