@@ -11,8 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-PtyServer::PtyServer(ProgrammerEmulator &emulator, QObject *parent)
-    : QObject(parent), m_emulator(emulator)
+PtyServer::PtyServer(WireDevice &emulator, QObject *parent) : QObject(parent), m_emulator(emulator)
 {
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setTimerType(Qt::PreciseTimer);

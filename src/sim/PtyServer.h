@@ -7,18 +7,19 @@
 
 #include <optional>
 
-class ProgrammerEmulator;
+class WireDevice;
 class QSocketNotifier;
 
-// Serves the emulator on a pseudo-terminal in raw mode: whatever a program writes to the slave
-// side reaches the emulator, and its replies are written back when they fall due. The server
-// keeps the slave open itself, so clients may open and close it as often as they like.
+// Serves a device double (the emulator or a replay) on a pseudo-terminal in raw mode: whatever a
+// program writes to the slave side reaches the device, and its replies are written back when they
+// fall due. The server keeps the slave open itself, so clients may open and close it as often as
+// they like.
 class PtyServer : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PtyServer(ProgrammerEmulator &emulator, QObject *parent = nullptr);
+    explicit PtyServer(WireDevice &emulator, QObject *parent = nullptr);
     ~PtyServer() override;
 
     // Returns an error text when no pseudo-terminal could be set up.
@@ -32,7 +33,7 @@ private:
     // The emulated device was pulled out: hang the line up.
     void hangUp();
 
-    ProgrammerEmulator &m_emulator;
+    WireDevice &m_emulator;
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;

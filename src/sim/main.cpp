@@ -1,7 +1,11 @@
 #include "ProgrammerEmulator.h"
 #include "PtyServer.h"
+#include "ReplayDevice.h"
 #include "SimOptions.h"
 #include "TerminationSignals.h"
+#include "TraceFileWriter.h"
+#include "TraceReader.h"
+#include "TracingDevice.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,6 +42,21 @@ void scheduleVanishing(int seconds, ProgrammerEmulator &emulator,
     });
 }
 
+// The device the pseudo-terminal serves: the emulator, or a replay of a trace.
+std::unique_ptr<ReplayDevice> replayFor(const SimOptions &options, QString &error)
+{
+    const TraceReadResult trace = TraceReader::readFile(options.replayPath);
+    if (!trace.isOk()) {
+        error = trace.error;
+        return nullptr;
+    }
+    auto replay = std::make_unique<ReplayDevice>(trace.entries, options.paced);
+    replay->setMismatchHandler([](const ReplayDevice::Mismatch &mismatch) {
+        QTextStream(stderr) << mismatch.text() << Qt::endl;
+    });
+    return replay;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -64,7 +83,30 @@ int main(int argc, char *argv[])
         emulator.setPacingBaud(kLineBaud);
     emulator.faults() = options.faults;
 
-    auto server = std::make_unique<PtyServer>(emulator);
+    WireDevice *device = &emulator;
+    std::unique_ptr<ReplayDevice> replay;
+    if (!options.replayPath.isEmpty()) {
+        QString error;
+        replay = replayFor(options, error);
+        if (!replay) {
+            QTextStream(stderr) << error << '\n';
+            return 2;
+        }
+        device = replay.get();
+    }
+    TraceFileWriter traceFile;
+    std::unique_ptr<TracingDevice> tracing;
+    if (!options.tracePath.isEmpty()) {
+        // The server's clock starts with the pseudo-terminal: its times are the trace's.
+        if (const std::optional<QString> error = traceFile.open(options.tracePath, 0)) {
+            QTextStream(stderr) << *error << '\n';
+            return 2;
+        }
+        tracing = std::make_unique<TracingDevice>(*device, traceFile);
+        device = tracing.get();
+    }
+
+    auto server = std::make_unique<PtyServer>(*device);
     if (const std::optional<QString> error = server->open()) {
         QTextStream(stderr) << *error << '\n';
         return 1;
