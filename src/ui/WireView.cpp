@@ -31,7 +31,10 @@ WireView::WireView(TracingPort &port, UserPrompts &prompts, QWidget *parent)
     m_table->verticalHeader()->hide();
     // Fixed row heights keep a hundred thousand rows cheap to scroll.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    const int rowHeight = fontMetrics().height() + 4;
+    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    // Enough rows to follow an exchange without scrolling back.
+    m_table->setMinimumHeight(rowHeight * kMinVisibleRows);
     m_table->horizontalHeader()->setStretchLastSection(true);
     const int digitWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     m_table->setColumnWidth(WireModel::TimeColumn, digitWidth * 12);

@@ -23,6 +23,7 @@ class WireView final : public QWidget, public WireListener
 
 public:
     static constexpr int kBatchIntervalMs = 100;
+    static constexpr int kMinVisibleRows = 6;
 
     WireView(TracingPort &port, UserPrompts &prompts, QWidget *parent = nullptr);
     ~WireView() override;
