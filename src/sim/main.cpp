@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
         // The server's clock starts with the pseudo-terminal: its times are the trace's.
         if (const std::optional<QString> error = traceFile.open(options.tracePath, 0)) {
             QTextStream(stderr) << *error << '\n';
-            return 2;
+            return 1;
         }
         tracing = std::make_unique<TracingDevice>(*device, traceFile);
         device = tracing.get();
