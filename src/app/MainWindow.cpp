@@ -24,10 +24,12 @@
 #include "StatusPoll.h"
 #include "TrackPower.h"
 #include "UserPrompts.h"
+#include "WireView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
@@ -138,6 +140,24 @@ void MainWindow::createPages()
     m_showSignalPage = view->addAction(tr("&Signal Configurator Page"));
     m_showSignalPage->setCheckable(true);
     connect(m_showSignalPage, &QAction::toggled, this, &MainWindow::setSignalPageVisible);
+    createWireView(view);
+}
+
+void MainWindow::createWireView(QMenu *viewMenu)
+{
+    if (!m_services.wire)
+        return;
+    auto *dock = new QDockWidget(tr("Wire"), this);
+    dock->setObjectName(QStringLiteral("WireDock"));
+    auto *wire = new WireView(*m_services.wire, m_services.prompts, dock);
+    dock->setWidget(wire);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    dock->hide();
+    QAction *show = dock->toggleViewAction();
+    show->setText(tr("&Wire"));
+    // Watching costs the link nothing while the view is closed.
+    connect(show, &QAction::toggled, wire, &WireView::setCapturing);
+    viewMenu->addAction(show);
 }
 
 void MainWindow::setSignalPageVisible(bool visible)

@@ -16,6 +16,7 @@ class LedSignePage;
 class LinkClock;
 class LocomotivePage;
 class PageLog;
+class QMenu;
 class QTabWidget;
 class QTimer;
 class SerialPort;
@@ -23,6 +24,7 @@ class SpeedCurvePage;
 class StatusPoll;
 class GrcLibraries;
 class TrackPower;
+class TracingPort;
 class UserPrompts;
 
 // What the window runs on: the port, the clock and the prompts are real in the program and
@@ -38,6 +40,8 @@ struct MainWindowServices
     QStringList libraryFolders;
     // Used for this run instead of the settings' port, and not written back.
     QString portOverride;
+    // The port above as the Wire view watches it; none: no Wire view.
+    TracingPort *wire = nullptr;
 };
 
 // TForm2: composes the pages around the shared link state, runs start-up and shut-down and
@@ -81,6 +85,7 @@ protected:
 
 private:
     void createPages();
+    void createWireView(QMenu *viewMenu);
     void readSettings();
     void onPageShown(int index);
     // Timer4 and "Com. Setup": offers the embedded firmware to the Programmer.

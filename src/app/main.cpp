@@ -6,11 +6,14 @@
 #include "QtSerialPort.h"
 #include "RealLinkClock.h"
 #include "TerminationSignals.h"
+#include "TraceFileWriter.h"
+#include "TracingPort.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QDir>
+#include <QTextStream>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -34,8 +37,13 @@ int main(int argc, char *argv[])
         QStringLiteral("name"));
     const QCommandLineOption showSignalPage(QStringLiteral("show-signal-page"),
                                             QStringLiteral("Show the Led Signe page."));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Write every byte sent (out) and received (in) to this file, one a line."),
+        QStringLiteral("file"));
     options.addOption(port);
     options.addOption(showSignalPage);
+    options.addOption(trace);
     options.process(app);
 
     const QString programDir = QDir(QApplication::applicationDirPath()).absolutePath() + '/';
@@ -44,9 +52,21 @@ int main(int argc, char *argv[])
 
     RealLinkClock clock;
     PortSelector serialPort(clock);
+    // Every byte passes here, for the Wire view and the trace file.
+    TracingPort tracedPort(serialPort, clock);
+    TraceFileWriter traceFile;
+    if (options.isSet(trace)) {
+        if (const std::optional<QString> error =
+                traceFile.open(options.value(trace), clock.nowMs())) {
+            QTextStream(stderr) << "zub-programmer: " << *error << Qt::endl;
+            return 2;
+        }
+        tracedPort.addListener(&traceFile);
+    }
     DialogPrompts prompts;
     const MainWindowServices services{
-        serialPort, clock, prompts, programDir, defaultLibraryFolders(), options.value(port)};
+        tracedPort,          clock,      prompts, programDir, defaultLibraryFolders(),
+        options.value(port), &tracedPort};
     MainWindow window(services, settings);
     // The window system appends the display name to every title that does not end with it;
     // the window's title already names the program. Boxes carry it as their caption too.

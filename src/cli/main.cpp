@@ -7,6 +7,7 @@
 #include "RealLinkClock.h"
 #include "SimulatedPort.h"
 #include "TerminationSignals.h"
+#include "TraceFileWriter.h"
 #include "TracingPort.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QSerialPortInfo>
 
 #include <cstdio>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -75,14 +75,15 @@ int main(int argc, char *argv[])
     SerialPort *port = &real;
     if (portName == QLatin1String(SimulatedPort::kPortName))
         port = &simulated;
-    std::unique_ptr<TracingPort> tracing;
+    TracingPort tracing(*port, clock);
+    TraceFileWriter traceFile;
     if (!options.traceFile.isEmpty()) {
-        tracing = std::make_unique<TracingPort>(*port, clock);
-        if (const auto error = tracing->startTrace(options.traceFile)) {
+        if (const auto error = traceFile.open(options.traceFile, clock.nowMs())) {
             err << "zub: " << *error << Qt::endl;
             return CliRunner::Usage;
         }
-        port = tracing.get();
+        tracing.addListener(&traceFile);
+        port = &tracing;
     }
 
     CliRunner runner(*port, clock, out, err, isatty(fileno(stderr)) != 0);

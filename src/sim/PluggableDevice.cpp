@@ -1,14 +1,14 @@
 #include "PluggableDevice.h"
 
-#include "ProgrammerEmulator.h"
+#include "WireDevice.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <limits>
 
-PluggableDevice::PluggableDevice(ProgrammerEmulator &emulator, QString linkPath)
-    : m_emulator(emulator), m_linkPath(std::move(linkPath)), m_server(emulator)
+PluggableDevice::PluggableDevice(WireDevice &device, QString linkPath)
+    : m_device(device), m_linkPath(std::move(linkPath)), m_server(device)
 {}
 
 PluggableDevice::~PluggableDevice()
@@ -28,7 +28,6 @@ std::optional<QString> PluggableDevice::plugIn()
             return error;
         }
     }
-    m_emulator.faults().disappeared = false;
     m_pluggedIn = true;
     return std::nullopt;
 }
@@ -39,9 +38,8 @@ void PluggableDevice::unplug()
         return;
     m_pluggedIn = false;
     removeLink();
-    m_emulator.faults().disappeared = true;
     // Whatever was on its way back dies with the line, not to arrive on the next one.
-    m_emulator.discardRepliesDueBy(std::numeric_limits<qint64>::max());
+    m_device.discardRepliesDueBy(std::numeric_limits<qint64>::max());
     m_server.hangUp();
 }
 

@@ -6,15 +6,15 @@
 
 #include <optional>
 
-class ProgrammerEmulator;
+class WireDevice;
 
-// The simulated Programmer as a device that comes and goes: while plugged in it is served on a
-// pseudo-terminal, and optionally also at a stable path (a symbolic link standing for a by-id
-// name) that exists only while the device does, as udev keeps such names.
+// The simulated (or replayed) Programmer as a device that comes and goes: while plugged in it is
+// served on a pseudo-terminal, and optionally also at a stable path (a symbolic link standing for a
+// by-id name) that exists only while the device does, as udev keeps such names.
 class PluggableDevice
 {
 public:
-    PluggableDevice(ProgrammerEmulator &emulator, QString linkPath);
+    PluggableDevice(WireDevice &device, QString linkPath);
     ~PluggableDevice();
     PluggableDevice(const PluggableDevice &) = delete;
     PluggableDevice &operator=(const PluggableDevice &) = delete;
@@ -32,7 +32,7 @@ private:
     std::optional<QString> placeLink(const QString &target);
     void removeLink();
 
-    ProgrammerEmulator &m_emulator;
+    WireDevice &m_device;
     QString m_linkPath;
     PtyServer m_server;
     bool m_pluggedIn = false;

@@ -5,6 +5,7 @@
 #include "EmulatorFaults.h"
 #include "ProgrammerBootloader.h"
 #include "SimulatedDecoder.h"
+#include "WireDevice.h"
 #include "WireTiming.h"
 
 #include <QByteArray>
@@ -20,7 +21,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSim)
 // bytes and the time they were written, producing reply bytes with the time each is due. It keeps
 // track power and the status values, runs a decoder on the programming track, and records every
 // byte and every command it received so tests can assert exactly what reached the track.
-class ProgrammerEmulator
+class ProgrammerEmulator final : public WireDevice
 {
 public:
     static constexpr char kDefaultVersion[] = "04.01";
@@ -68,14 +69,14 @@ public:
     ProgrammerEmulator();
 
     // Host side: bytes written at nowMs.
-    void receive(const QByteArray &bytes, qint64 nowMs);
+    void receive(const QByteArray &bytes, qint64 nowMs) override;
 
-    std::optional<qint64> nextReplyDueMs() const;
+    std::optional<qint64> nextReplyDueMs() const override;
     // The next reply byte when it is due by nowMs.
-    std::optional<quint8> takeReply(qint64 nowMs);
-    QByteArray takeRepliesDueBy(qint64 nowMs);
+    std::optional<quint8> takeReply(qint64 nowMs) override;
+    QByteArray takeRepliesDueBy(qint64 nowMs) override;
     // The host discarded its receive buffer: bytes that had arrived by then are gone.
-    void discardRepliesDueBy(qint64 nowMs);
+    void discardRepliesDueBy(qint64 nowMs) override;
     const std::deque<ReplyByte> &pendingReplies() const { return m_replies; }
     // Unsolicited bytes on the line, arriving at atMs.
     void injectNoise(const QByteArray &bytes, qint64 atMs);
@@ -94,7 +95,7 @@ public:
 
     SimulatedDecoder &decoder() { return m_decoder; }
     EmulatorFaults &faults() { return m_faults; }
-    bool disappeared() const { return m_faults.disappeared; }
+    bool disappeared() const override { return m_faults.disappeared; }
     bool inBootloader() const { return m_bootloader.isActive(); }
 
     const QList<ReceivedByte> &receivedBytes() const { return m_received; }
@@ -116,7 +117,7 @@ public:
     bool inProgrammerBootloader() const { return m_programmerLoader.has_value(); }
     // The speed the host's port is set to; bytes only get through at the speed the Programmer
     // listens at.
-    void setLineBaud(int baud);
+    void setLineBaud(int baud) override;
 
 private:
     void receiveByte(quint8 byte, qint64 arrivalUs);

@@ -44,8 +44,7 @@ int baudOf(speed_t speed)
 
 } // namespace
 
-PtyServer::PtyServer(ProgrammerEmulator &emulator, QObject *parent)
-    : QObject(parent), m_emulator(emulator)
+PtyServer::PtyServer(WireDevice &device, QObject *parent) : QObject(parent), m_device(device)
 {
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setTimerType(Qt::PreciseTimer);
@@ -91,7 +90,7 @@ void PtyServer::followLineSpeed()
     if (baud == 0 || baud == m_lineBaud)
         return;
     m_lineBaud = baud;
-    m_emulator.setLineBaud(baud);
+    m_device.setLineBaud(baud);
     sendDueReplies();
 }
 
@@ -102,8 +101,8 @@ void PtyServer::readFromHost()
     char buffer[256];
     ssize_t count = 0;
     while ((count = ::read(m_master, buffer, sizeof buffer)) > 0)
-        m_emulator.receive(QByteArray(buffer, int(count)), m_clock.elapsed());
-    if (m_emulator.disappeared()) {
+        m_device.receive(QByteArray(buffer, int(count)), m_clock.elapsed());
+    if (m_device.disappeared()) {
         hangUp();
         return;
     }
@@ -112,7 +111,7 @@ void PtyServer::readFromHost()
 
 void PtyServer::sendDueReplies()
 {
-    const QByteArray due = m_emulator.takeRepliesDueBy(m_clock.elapsed());
+    const QByteArray due = m_device.takeRepliesDueBy(m_clock.elapsed());
     qsizetype written = 0;
     while (written < due.size()) {
         const ssize_t count = ::write(m_master, due.constData() + written, due.size() - written);
@@ -130,7 +129,7 @@ void PtyServer::sendDueReplies()
 
 void PtyServer::scheduleNextReply()
 {
-    const std::optional<qint64> due = m_emulator.nextReplyDueMs();
+    const std::optional<qint64> due = m_device.nextReplyDueMs();
     if (!due) {
         m_replyTimer.stop();
         return;

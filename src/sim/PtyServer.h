@@ -7,18 +7,19 @@
 
 #include <optional>
 
-class ProgrammerEmulator;
+class WireDevice;
 class QSocketNotifier;
 
-// Serves the emulator on a pseudo-terminal in raw mode: whatever a program writes to the slave
-// side reaches the emulator, and its replies are written back when they fall due. The server
-// keeps the slave open itself, so clients may open and close it as often as they like.
+// Serves a device double (the emulator or a replay) on a pseudo-terminal in raw mode: whatever a
+// program writes to the slave side reaches the device, and its replies are written back when they
+// fall due. The server keeps the slave open itself, so clients may open and close it as often as
+// they like.
 class PtyServer : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PtyServer(ProgrammerEmulator &emulator, QObject *parent = nullptr);
+    explicit PtyServer(WireDevice &device, QObject *parent = nullptr);
     ~PtyServer() override;
 
     // Returns an error text when no pseudo-terminal could be set up. After a hang-up it sets up
@@ -32,11 +33,11 @@ private:
     void readFromHost();
     void sendDueReplies();
     void scheduleNextReply();
-    // The program sets the line's speed on its side of the pseudo-terminal; the emulator hears
+    // The program sets the line's speed on its side of the pseudo-terminal; the device hears
     // only what is sent at the speed it listens at, as the Programmer's UART does.
     void followLineSpeed();
 
-    ProgrammerEmulator &m_emulator;
+    WireDevice &m_device;
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;

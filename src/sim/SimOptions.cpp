@@ -46,6 +46,19 @@ struct Parsers
         QStringLiteral("record"),
         QStringLiteral("At exit, write every command received to this file, one a line."),
         QStringLiteral("file")};
+    QCommandLineOption trace{
+        QStringLiteral("trace"),
+        QStringLiteral("Write every byte on the wire to this file, one a line, seen from the "
+                       "Programmer's side: \"in\" is a byte received from the program, \"out\" "
+                       "a byte sent to it."),
+        QStringLiteral("file")};
+    QCommandLineOption replay{
+        QStringLiteral("replay"),
+        QStringLiteral("Answer as the Programmer in this trace (written by --trace of zub or "
+                       "zub-programmer) did, instead of emulating one; with --paced, as long "
+                       "after each byte as in the trace. The first byte the program sends that "
+                       "differs from the trace is reported and the Programmer falls silent."),
+        QStringLiteral("file")};
     QCommandLineOption noAck{
         QStringLiteral("no-ack"),
         QStringLiteral("Never acknowledge these command letters (for example DC); the commands "
@@ -154,6 +167,24 @@ QString readValues(const QCommandLineParser &parser, const Parsers &p, SimOption
     if (parser.isSet(p.link) && parser.value(p.link).isEmpty())
         return QStringLiteral("--link needs a path");
     options.linkPath = parser.value(p.link);
+    options.tracePath = parser.value(p.trace);
+    options.replayPath = parser.value(p.replay);
+    return {};
+}
+
+// A replay answers from its trace alone: what the emulator would report or do wrong has no
+// place in it.
+QString checkReplay(const QCommandLineParser &parser, const Parsers &p)
+{
+    if (!parser.isSet(p.replay))
+        return {};
+    for (const QCommandLineOption *emulatorOnly :
+         {&p.voltage, &p.current, &p.version, &p.record, &p.noAck, &p.ackDelay, &p.busy, &p.noise,
+          &p.silentAfter}) {
+        if (parser.isSet(*emulatorOnly))
+            return QStringLiteral("--%1 cannot be used with --replay")
+                .arg(emulatorOnly->names().constFirst());
+    }
     return {};
 }
 
@@ -166,8 +197,9 @@ SimCommandLine parseSimCommandLine(const QStringList &arguments)
         QStringLiteral("Serves a simulated Programmer on a pseudo-terminal and prints its path."));
     const QCommandLineOption help = parser.addHelpOption();
     const Parsers p;
-    parser.addOptions({p.voltage, p.current, p.version, p.paced, p.record, p.noAck, p.ackDelay,
-                       p.busy, p.noise, p.silentAfter, p.vanishAfter, p.replugAfter, p.link});
+    parser.addOptions({p.voltage, p.current, p.version, p.paced, p.record, p.trace, p.replay,
+                       p.noAck, p.ackDelay, p.busy, p.noise, p.silentAfter, p.vanishAfter,
+                       p.replugAfter, p.link});
 
     SimCommandLine result;
     if (!parser.parse(arguments)) {
@@ -187,6 +219,8 @@ SimCommandLine parseSimCommandLine(const QStringList &arguments)
     result.error = readValues(parser, p, options);
     if (result.error.isEmpty())
         result.error = readFaults(parser, p, options);
+    if (result.error.isEmpty())
+        result.error = checkReplay(parser, p);
     if (result.error.isEmpty())
         result.options = options;
     return result;

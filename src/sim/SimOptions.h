@@ -18,6 +18,10 @@ struct SimOptions
     bool paced = false;
     QString recordPath;
     EmulatorFaults faults;
+    // Every byte on the wire, from the device's side: "in" came from the program.
+    QString tracePath;
+    // Answers as the device in this program-side trace did, instead of emulating one.
+    QString replayPath;
     // The pseudo-terminal closes this long after start, as an unplugged device would.
     std::optional<int> vanishAfterSeconds;
     // After vanishing, the device is plugged in again this much later, on a new pseudo-terminal.

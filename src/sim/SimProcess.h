@@ -22,6 +22,8 @@ public:
     // Starts the simulator and waits for the path it prints; returns an error text on failure.
     std::optional<QString> start();
     QString portPath() const { return m_portPath; }
+    // What the simulator wrote to stderr so far.
+    QString errorOutput() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
     // Asks the simulator to quit (SIGTERM); kills it when it does not. True on a clean exit.
     bool stop();
 

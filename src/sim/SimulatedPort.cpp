@@ -1,14 +1,14 @@
 #include "SimulatedPort.h"
 
 #include "LinkClock.h"
-#include "ProgrammerEmulator.h"
+#include "WireDevice.h"
 
 std::optional<SerialPort::OpenError> SimulatedPort::open(const QString &name)
 {
     if (name != QLatin1String(kPortName))
         return OpenError{QStringLiteral("No simulated Programmer on port %1; its port is %2")
                              .arg(name, QLatin1String(kPortName))};
-    if (m_emulator.disappeared())
+    if (m_device.disappeared())
         return OpenError{QStringLiteral("The simulated Programmer has been disconnected")};
     m_open = true;
     // Like a real port, a fresh open talks at the default speed.
@@ -18,13 +18,13 @@ std::optional<SerialPort::OpenError> SimulatedPort::open(const QString &name)
 
 bool SimulatedPort::usable() const
 {
-    return m_open && !m_emulator.disappeared();
+    return m_open && !m_device.disappeared();
 }
 
 bool SimulatedPort::setBaudRate(qint32 baud)
 {
     m_baud = baud;
-    m_emulator.setLineBaud(baud);
+    m_device.setLineBaud(baud);
     return true;
 }
 
@@ -32,8 +32,8 @@ bool SimulatedPort::write(const QByteArray &bytes)
 {
     if (!usable())
         return false;
-    m_emulator.receive(bytes, m_clock.nowMs());
-    return !m_emulator.disappeared();
+    m_device.receive(bytes, m_clock.nowMs());
+    return !m_device.disappeared();
 }
 
 SerialPort::ReadResult SimulatedPort::readByte(int timeoutMs)
@@ -41,11 +41,11 @@ SerialPort::ReadResult SimulatedPort::readByte(int timeoutMs)
     if (!usable())
         return {ReadStatus::Error};
     const qint64 now = m_clock.nowMs();
-    const std::optional<qint64> due = m_emulator.nextReplyDueMs();
+    const std::optional<qint64> due = m_device.nextReplyDueMs();
     if (due && *due <= now + timeoutMs) {
         if (*due > now)
             m_clock.sleep(int(*due - now));
-        return {ReadStatus::Byte, *m_emulator.takeReply(*due)};
+        return {ReadStatus::Byte, *m_device.takeReply(*due)};
     }
     m_clock.sleep(timeoutMs);
     return {ReadStatus::Silence};
@@ -56,6 +56,6 @@ bool SimulatedPort::clear(bool input, bool)
     if (!usable())
         return false;
     if (input)
-        m_emulator.discardRepliesDueBy(m_clock.nowMs());
+        m_device.discardRepliesDueBy(m_clock.nowMs());
     return true;
 }

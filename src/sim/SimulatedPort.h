@@ -3,19 +3,18 @@
 #include "SerialPort.h"
 
 class LinkClock;
-class ProgrammerEmulator;
+class WireDevice;
 
-// The emulated Programmer as a serial port named "SIM", in process, on any link clock: writes go
-// to the emulator at the clock's time, reads return its replies when they fall due.
+// The emulated Programmer (or another device double) as a serial port named "SIM", in process,
+// on any link clock: writes go to the device at the clock's time, reads return its replies when
+// they fall due.
 class SimulatedPort final : public SerialPort
 {
 public:
     static constexpr char kPortName[] = "SIM";
     static constexpr qint32 kDefaultBaud = 9600;
 
-    SimulatedPort(ProgrammerEmulator &emulator, LinkClock &clock)
-        : m_emulator(emulator), m_clock(clock)
-    {}
+    SimulatedPort(WireDevice &device, LinkClock &clock) : m_device(device), m_clock(clock) {}
 
     std::optional<OpenError> open(const QString &name) override;
     void close() override { m_open = false; }
@@ -31,7 +30,7 @@ public:
 private:
     bool usable() const;
 
-    ProgrammerEmulator &m_emulator;
+    WireDevice &m_device;
     LinkClock &m_clock;
     bool m_open = false;
     qint32 m_baud = kDefaultBaud;

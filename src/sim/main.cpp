@@ -1,7 +1,11 @@
 #include "PluggableDevice.h"
 #include "ProgrammerEmulator.h"
+#include "ReplayDevice.h"
 #include "SimOptions.h"
 #include "TerminationSignals.h"
+#include "TraceFileWriter.h"
+#include "TraceReader.h"
+#include "TracingDevice.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -47,6 +52,21 @@ void scheduleUnplugging(const SimOptions &options, PluggableDevice &device)
     });
 }
 
+// The device the pseudo-terminal serves: the emulator, or a replay of a trace.
+std::unique_ptr<ReplayDevice> replayFor(const SimOptions &options, QString &error)
+{
+    const TraceReadResult trace = TraceReader::readFile(options.replayPath);
+    if (!trace.isOk()) {
+        error = trace.error;
+        return nullptr;
+    }
+    auto replay = std::make_unique<ReplayDevice>(trace.entries, options.paced);
+    replay->setMismatchHandler([](const ReplayDevice::Mismatch &mismatch) {
+        QTextStream(stderr) << mismatch.text() << Qt::endl;
+    });
+    return replay;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -73,8 +93,31 @@ int main(int argc, char *argv[])
         emulator.setPacingBaud(kLineBaud);
     emulator.faults() = options.faults;
 
-    PluggableDevice device(emulator, options.linkPath);
-    if (const std::optional<QString> error = device.plugIn()) {
+    WireDevice *device = &emulator;
+    std::unique_ptr<ReplayDevice> replay;
+    if (!options.replayPath.isEmpty()) {
+        QString error;
+        replay = replayFor(options, error);
+        if (!replay) {
+            QTextStream(stderr) << error << '\n';
+            return 2;
+        }
+        device = replay.get();
+    }
+    TraceFileWriter traceFile;
+    std::unique_ptr<TracingDevice> tracing;
+    if (!options.tracePath.isEmpty()) {
+        // The server's clock starts with the pseudo-terminal: its times are the trace's.
+        if (const std::optional<QString> error = traceFile.open(options.tracePath, 0)) {
+            QTextStream(stderr) << *error << '\n';
+            return 1;
+        }
+        tracing = std::make_unique<TracingDevice>(*device, traceFile);
+        device = tracing.get();
+    }
+
+    PluggableDevice pluggable(*device, options.linkPath);
+    if (const std::optional<QString> error = pluggable.plugIn()) {
         QTextStream(stderr) << *error << '\n';
         return 1;
     }
@@ -82,10 +125,10 @@ int main(int argc, char *argv[])
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
                      &QCoreApplication::quit);
-    std::printf("%s\n", qPrintable(device.portPath()));
+    std::printf("%s\n", qPrintable(pluggable.portPath()));
     std::fflush(stdout);
     if (options.vanishAfterSeconds)
-        scheduleUnplugging(options, device);
+        scheduleUnplugging(options, pluggable);
     const int status = app.exec();
     if (!options.recordPath.isEmpty() && !writeRecord(emulator, options.recordPath)) {
         QTextStream(stderr) << "cannot write " << options.recordPath << '\n';

@@ -15,12 +15,16 @@
 #include "ScriptedPort.h"
 #include "SimulatedPort.h"
 #include "StatusPoll.h"
+#include "TracingPort.h"
 #include "VirtualLinkClock.h"
+#include "WireView.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -62,7 +66,8 @@ struct Bench
         settings->read();
         SerialPort &port = customPort ? *customPort : simulated;
         window = std::make_unique<MainWindow>(
-            MainWindowServices{port, clock, prompts, programDir(), {folder.path()}, portOverride},
+            MainWindowServices{
+                port, clock, prompts, programDir(), {folder.path()}, portOverride, wire},
             *settings);
         return *window;
     }
@@ -72,6 +77,7 @@ struct Bench
     ProgrammerEmulator emulator;
     SimulatedPort simulated{emulator, clock};
     SerialPort *customPort;
+    TracingPort *wire = nullptr;
     RecordingPrompts prompts;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<MainWindow> window;
@@ -155,6 +161,48 @@ private slots:
         window.poll().pollOnce();
         QCOMPARE(window.status().voltageText, QStringLiteral("14.50"));
         QCOMPARE(window.status().voltageState, 2);
+    }
+
+    // View > Wire opens the wire monitor on the window's own link and closes it again; closed,
+    // it does not listen.
+    void wireViewFromTheViewMenu()
+    {
+        Bench bench;
+        TracingPort traced(bench.simulated, bench.clock);
+        bench.customPort = &traced;
+        bench.wire = &traced;
+        MainWindow &window = bench.open();
+        QAction *wire = nullptr;
+        for (QAction *menu : window.menuBar()->actions())
+            if (menu->menu() && menu->text() == QLatin1String("&View"))
+                for (QAction *action : menu->menu()->actions())
+                    if (action->text() == QLatin1String("&Wire"))
+                        wire = action;
+        QVERIFY(wire);
+        QVERIFY(wire->isCheckable());
+        QVERIFY(!wire->isChecked());
+        auto *dock = window.findChild<QDockWidget *>(QStringLiteral("WireDock"));
+        auto *view = window.findChild<WireView *>();
+        QVERIFY(dock && view);
+        window.show();
+        QVERIFY(!dock->isVisible());
+        QVERIFY(!view->isCapturing());
+
+        wire->trigger();
+        QVERIFY(dock->isVisible());
+        QVERIFY(view->isCapturing());
+        window.connectProgrammer();
+        QTRY_VERIFY(view->model().rowCount() > 2);
+        QCOMPARE(view->model().index(1, WireModel::MeaningColumn).data().toString(),
+                 QStringLiteral("V Version"));
+        QCOMPARE(view->model().index(2, WireModel::DirectionColumn).data().toString(),
+                 QStringLiteral("in"));
+
+        wire->trigger();
+        QVERIFY(!dock->isVisible());
+        QVERIFY(!view->isCapturing());
+        // The window goes before the port it watches.
+        bench.window.reset();
     }
 
     // The advice under the box fits the error: the group hint only where permission is the

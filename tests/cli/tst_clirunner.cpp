@@ -5,6 +5,7 @@
 #include "ProgrammerEmulator.h"
 #include "SimulatedPort.h"
 #include "SpeedEncoding.h"
+#include "TraceFileWriter.h"
 #include "TracingPort.h"
 #include "VirtualLinkClock.h"
 
@@ -330,7 +331,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("trace.txt");
         RunnerBench b(true);
-        QVERIFY(!b.tracing.startTrace(path));
+        TraceFileWriter writer;
+        QVERIFY(!writer.open(path, b.clock.nowMs()));
+        b.tracing.addListener(&writer);
         QCOMPARE(b.run({"cv", "read", "8"}), int(CliRunner::Done));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));

@@ -117,6 +117,14 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--drop"} << "Unknown option 'drop'.";
         QTest::newRow("missing value") << QStringList{"--busy"} << "Missing value after '--busy'.";
         QTest::newRow("stray argument") << QStringList{"COM3"} << "Unexpected argument: COM3";
+        QTest::newRow("replay with a fault") << QStringList{"--replay", "t.trace", "--busy", "1"}
+                                             << "--busy cannot be used with --replay";
+        QTest::newRow("replay with a reported value")
+            << QStringList{"--voltage", "12", "--replay", "t.trace"}
+            << "--voltage cannot be used with --replay";
+        QTest::newRow("replay with a record")
+            << QStringList{"--replay", "t.trace", "--record", "r.txt"}
+            << "--record cannot be used with --replay";
     }
 
     void badArgumentsAreRefused()
@@ -141,13 +149,25 @@ private slots:
         QVERIFY(!parse({"--vanish-after", "3"}).options.replugAfterSeconds);
     }
 
+    // A replay may be paced, traced and unplugged like the emulator.
+    void replayAndTraceAreTaken()
+    {
+        const SimCommandLine line = parse(
+            {"--replay", "bug.trace", "--trace", "sim.trace", "--paced", "--vanish-after", "3"});
+        QCOMPARE(line.error, QString());
+        QCOMPARE(line.options.replayPath, QStringLiteral("bug.trace"));
+        QCOMPARE(line.options.tracePath, QStringLiteral("sim.trace"));
+        QVERIFY(line.options.paced);
+        QCOMPARE(line.options.vanishAfterSeconds, std::optional<int>(3));
+    }
+
     void helpNamesEveryFault()
     {
         const SimCommandLine line = parse({QStringLiteral("--help")});
         QVERIFY(line.error.isEmpty());
         for (const char *option :
              {"--no-ack", "--ack-delay", "--busy", "--noise", "--silent-after", "--vanish-after",
-              "--replug-after", "--link", "--paced", "--record"})
+              "--replug-after", "--link", "--paced", "--record", "--trace", "--replay"})
             QVERIFY2(line.helpText.contains(QLatin1String(option)), option);
     }
 };

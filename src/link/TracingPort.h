@@ -1,22 +1,21 @@
 #pragma once
 
 #include "SerialPort.h"
+#include "WireEvent.h"
 
-#include <QFile>
-#include <QTextStream>
+#include <QList>
 
 class LinkClock;
 
-// Passes every call to the port it wraps and writes each byte sent ("out") and received ("in")
-// to a trace file, one line each with the milliseconds since the port was opened, so a session
-// can be attached to a bug report.
+// Passes every call to the port it wraps and tells its listeners of each byte sent and received
+// and of the port's own events, timed by the link clock. Without listeners it only passes calls on.
 class TracingPort final : public SerialPort
 {
 public:
     TracingPort(SerialPort &inner, LinkClock &clock);
 
-    // The error text, if the file cannot be written.
-    std::optional<QString> startTrace(const QString &path);
+    void addListener(WireListener *listener);
+    void removeListener(WireListener *listener);
 
     std::optional<OpenError> open(const QString &name) override;
     void close() override;
@@ -28,11 +27,9 @@ public:
     QStringList availablePorts() const override { return m_inner.availablePorts(); }
 
 private:
-    void line(const QString &text);
+    void report(WireEvent::Kind kind, quint8 byte, const QString &note = {});
 
     SerialPort &m_inner;
     LinkClock &m_clock;
-    QFile m_file;
-    QTextStream m_stream;
-    qint64 m_startMs = 0;
+    QList<WireListener *> m_listeners;
 };
