@@ -4,20 +4,12 @@
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (const int value : values)
-        result.append(char(value));
-    return result;
-}
-
 // An own-make decoder with CVs 1 to 3 checked; CV 8 reads back maker.
 struct BurstFixture : CvFixture
 {
     explicit BurstFixture(int maker = 13)
     {
-        device.readReply = [maker](int) { return bytes({'d', 0, 0, 0, maker}); };
+        emulator.decoder().setCv(8, quint8(maker));
         table.setCheckedRange(1, 3, true);
         table.setValue(1, "3");
         table.setValue(2, "300");
@@ -29,6 +21,12 @@ struct BurstFixture : CvFixture
 
     // What followed the power-off and reset the burst starts with.
     QByteArray bootloaderTraffic() const { return writtenFrom('B'); }
+    // The decoder's bootloader was closed, not left by falling silent.
+    bool closed() const
+    {
+        return !emulator.inBootloader() && bootloaderTraffic().endsWith(bytes({0xFF, 0xFF}));
+    }
+    qsizetype records() const { return emulator.burstRecords().size(); }
 };
 
 } // namespace
@@ -65,13 +63,13 @@ private slots:
         f.table.setChecked(2, false);
         f.burst.burstWriteRange();
 
-        QCOMPARE(f.port.writtenBytes().left(4), QByteArray("C\x00\x08", 3) + 'F');
+        QCOMPARE(f.written().left(4), QByteArray("C\x00\x08", 3) + 'F');
         QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + bytes({0, 0, 3, 3}) +
                                             bytes({0, 2, 7, 9}) + bytes({0xFF, 0xFF}));
         QCOMPARE(f.cvLog.lines, (QStringList{"Read CV 8", "Done", "Wait For Device", "CV 1 Val:3",
                                              "CV 3 Val:7", "Write DONE !!!"}));
         QCOMPARE(f.locoLog.lines, (QStringList{"POWER OFF", "RESET uC"}));
-        QVERIFY(f.device.closed);
+        QVERIFY(f.closed());
         QVERIFY(f.poll.isActive());
         QVERIFY(!f.link.isLinkBusy());
         QVERIFY(!f.batch.isRunning());
@@ -105,7 +103,7 @@ private slots:
         f.clock.onPump = [&] { pollWasActive |= f.poll.isActive(); };
         f.burst.burstWriteRange();
         QVERIFY(!pollWasActive);
-        QVERIFY(f.device.closed);
+        QVERIFY(f.closed());
     }
 
     void identity_data()
@@ -131,10 +129,10 @@ private slots:
         BurstFixture f(maker);
         f.table.setValue(8, tableValue);
         if (!readAnswered)
-            f.device.readReply = [](int) { return QByteArray(); };
+            f.emulator.faults().unansweredCvReplies = 1;
         f.burst.burstWriteRange();
 
-        QCOMPARE(f.port.writtenBytes().contains('B'), goesOn);
+        QCOMPARE(f.written().contains('B'), goesOn);
         QCOMPARE(f.prompts.messages, goesOn ? QStringList() : QStringList{"Zub Device not found!"});
         QVERIFY(f.poll.isActive());
         QVERIFY(!f.link.isLinkBusy());
@@ -142,36 +140,35 @@ private slots:
 
     void openingFails_data()
     {
-        QTest::addColumn<QByteArray>("bootloaderAck");
-        QTest::addColumn<QByteArray>("prompt");
+        QTest::addColumn<bool>("bootloaderAcknowledges");
+        QTest::addColumn<bool>("prompts");
         QTest::addColumn<QByteArray>("openReply");
         QTest::addColumn<QByteArray>("traffic");
         QTest::addColumn<QStringList>("messages");
 
-        QTest::newRow("no b") << QByteArray() << QByteArray(">") << QByteArray(")!")
-                              << QByteArray("B")
+        QTest::newRow("no b") << false << true << QByteArray(")!") << QByteArray("B")
                               << QStringList{"Decoder bootloader did not answer"};
-        QTest::newRow("no prompt") << QByteArray("b") << QByteArray() << QByteArray(")!")
-                                   << QByteArray("B") << QStringList{};
-        QTest::newRow("wrong decoder")
-            << QByteArray("b") << QByteArray(">") << QByteArray("?") << QByteArray("B(")
-            << QStringList{"Decoder don't match !!!"};
-        QTest::newRow("no ready sign") << QByteArray("b") << QByteArray(">") << QByteArray(")")
-                                       << QByteArray("B(") << QStringList{};
+        QTest::newRow("no prompt") << true << false << QByteArray(")!") << QByteArray("B")
+                                   << QStringList{};
+        QTest::newRow("wrong decoder") << true << true << QByteArray("?") << QByteArray("B(")
+                                       << QStringList{"Decoder don't match !!!"};
+        QTest::newRow("no ready sign")
+            << true << true << QByteArray(")") << QByteArray("B(") << QStringList{};
     }
 
     void openingFails()
     {
-        QFETCH(QByteArray, bootloaderAck);
-        QFETCH(QByteArray, prompt);
+        QFETCH(bool, bootloaderAcknowledges);
+        QFETCH(bool, prompts);
         QFETCH(QByteArray, openReply);
         QFETCH(QByteArray, traffic);
         QFETCH(QStringList, messages);
 
         BurstFixture f;
-        f.device.bootloaderAck = bootloaderAck;
-        f.device.prompt = prompt;
-        f.device.openReply = openReply;
+        if (!bootloaderAcknowledges)
+            f.emulator.faults().unacknowledgedLetters = "B";
+        f.emulator.decoderFlash().faults().silent = !prompts;
+        f.emulator.faults().burstOpenReply = openReply;
         f.burst.burstWriteRange();
 
         QCOMPARE(f.bootloaderTraffic(), traffic);
@@ -184,9 +181,9 @@ private slots:
     void bootloaderWaitEndsAfterTenSeconds()
     {
         BurstFixture f;
-        f.device.bootloaderAck.clear();
+        f.emulator.faults().unacknowledgedLetters = "B";
         f.burst.burstWriteRange();
-        const qint64 sentAt = f.port.writes().last().atMs;
+        const qint64 sentAt = f.lastByteTime();
         QVERIFY(f.clock.nowMs() - sentAt >= 10000);
         QVERIFY(f.clock.nowMs() - sentAt < 10100);
     }
@@ -194,7 +191,7 @@ private slots:
     void threeFailuresInARowEndTheBurst()
     {
         BurstFixture f;
-        f.device.recordReply = [](const QByteArray &) { return QByteArray("?"); };
+        f.emulator.faults().refusedBurstRecords = 1000;
         f.burst.burstWriteRange();
         const QByteArray first = bytes({0, 0, 3, 3});
         QCOMPARE(f.bootloaderTraffic(),
@@ -206,13 +203,17 @@ private slots:
     void successResetsTheFailureCount()
     {
         BurstFixture f;
-        int record = 0;
         // Every CV needs a second try: two failures never add up to three.
-        f.device.recordReply = [&](const QByteArray &) {
-            return QByteArray(++record % 2 ? "?" : "!");
+        f.emulator.faults().refusedBurstRecords = 1;
+        qsizetype refusedAt = 0;
+        f.clock.onPump = [&] {
+            if (f.records() % 2 == 0 && f.records() > refusedAt) {
+                refusedAt = f.records();
+                f.emulator.faults().refusedBurstRecords = 1;
+            }
         };
         f.burst.burstWriteRange();
-        QCOMPARE(f.device.records.size(), 6);
+        QCOMPARE(f.records(), 6);
         QCOMPARE(f.cvLog.lines.count("Write NOT Done"), 3);
         QVERIFY(f.cvLog.lines.contains("CV 3 Val:7"));
     }
@@ -223,12 +224,12 @@ private slots:
         f.table.setCheckedRange(1, 100, true);
         f.fields.setStopCvText("100");
         f.clock.onPump = [&] {
-            if (f.device.records.size() == 2)
+            if (f.records() == 2)
                 f.batch.requestStop();
         };
         f.burst.burstWriteRange();
-        QCOMPARE(f.device.records.size(), 2);
-        QVERIFY(f.device.closed);
+        QCOMPARE(f.records(), 2);
+        QVERIFY(f.closed());
         QCOMPARE(f.cvLog.lines.last(), QStringLiteral("Write DONE !!!"));
         QVERIFY(f.poll.isActive());
     }
@@ -248,7 +249,7 @@ private slots:
         f.fields.setStartCvText("4");
         f.burst.burstWriteRange();
         QCOMPARE(f.prompts.messages, QStringList{"Stop CV smaller then Start CV!!!"});
-        QVERIFY(f.port.writtenBytes().isEmpty());
+        QVERIFY(f.written().isEmpty());
     }
 };
 

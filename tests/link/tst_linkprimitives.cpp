@@ -1,4 +1,4 @@
-#include "LinkFixture.h"
+#include "ScriptedLine.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,7 +10,7 @@ class LinkPrimitivesTest : public QObject
 private slots:
     void purgeDrainsTheInput()
     {
-        LinkFixture f;
+        ScriptedRig f;
         f.port.reply("abc");
         f.link.purge(true, true);
         QCOMPARE(f.link.awaitByte(0), std::nullopt);
@@ -23,7 +23,7 @@ private slots:
     {
         // A device that never stops sending (a wrong device on the port) must not freeze the
         // window inside the drain, which pumps no events.
-        LinkFixture f;
+        ScriptedRig f;
         constexpr int kBabbleMs = 60'000;
         for (int ms = 0; ms < kBabbleMs; ++ms)
             f.port.reply("$", ms);
@@ -34,7 +34,7 @@ private slots:
 
     void failingDiscardLatchesAPortError()
     {
-        LinkFixture f;
+        ScriptedRig f;
         QSignalSpy latched(&f.link, &ProgrammerLink::portErrorLatched);
         f.port.failClear = true;
 
@@ -80,7 +80,7 @@ private slots:
         QFETCH(int, expected);
         QFETCH(int, elapsedMs);
 
-        LinkFixture f;
+        ScriptedRig f;
         for (qsizetype i = 0; i < bytes.size(); ++i)
             f.port.reply(bytes.mid(i, 1), delaysMs.at(i));
 
@@ -91,7 +91,7 @@ private slots:
 
     void cancelEndsAwaitByte()
     {
-        LinkFixture f;
+        ScriptedRig f;
         f.port.reply("A", 400);
         f.clock.onPump = [&f] {
             if (f.clock.nowMs() >= 30)
@@ -128,15 +128,16 @@ private slots:
         QFETCH(QString, version);
         QFETCH(int, waitMs);
 
-        LinkFixture f;
+        ScriptedRig f;
         f.link.setProgrammerConnected(connectedBefore);
         f.answer('V', reply, 20);
 
-        f.link.readVersion(f.log);
+        MemoryLog firmwareLog;
+        f.link.readVersion(firmwareLog);
 
         QCOMPARE(f.link.isProgrammerConnected(), connected);
         QCOMPARE(f.link.programmerVersion(), version);
-        QCOMPARE(f.log.lines, QStringList{QStringLiteral("Programmer FW Version:") + version});
+        QCOMPARE(firmwareLog.lines, QStringList{QStringLiteral("Programmer FW Version:") + version});
         QCOMPARE(f.writtenChunks(), QList<QByteArray>{"V"});
         QCOMPARE(f.clock.nowMs() - f.writeTime('V'), qint64(waitMs));
         QCOMPARE(f.port.clearCalls(), 1);
@@ -145,13 +146,14 @@ private slots:
 
     void cancelledVersionRequestLogsNothing()
     {
-        LinkFixture f;
+        ScriptedRig f;
         f.answer('V', "04.01", 250);
         f.clock.onPump = [&f] { f.link.setCancelRequested(true); };
 
-        f.link.readVersion(f.log);
+        MemoryLog firmwareLog;
+        f.link.readVersion(firmwareLog);
 
-        QVERIFY(f.log.lines.isEmpty());
+        QVERIFY(firmwareLog.lines.isEmpty());
         QVERIFY(f.link.programmerVersion().isEmpty());
         QVERIFY(!f.link.isProgrammerConnected());
     }
