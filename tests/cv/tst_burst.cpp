@@ -148,8 +148,8 @@ private slots:
 
         QTest::newRow("no b") << false << true << QByteArray(")!") << QByteArray("B")
                               << QStringList{"Decoder bootloader did not answer"};
-        QTest::newRow("no prompt") << true << false << QByteArray(")!") << QByteArray("B")
-                                   << QStringList{};
+        QTest::newRow("no prompt")
+            << true << false << QByteArray(")!") << QByteArray("B") << QStringList{};
         QTest::newRow("wrong decoder") << true << true << QByteArray("?") << QByteArray("B(")
                                        << QStringList{"Decoder don't match !!!"};
         QTest::newRow("no ready sign")

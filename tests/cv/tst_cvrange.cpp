@@ -146,9 +146,9 @@ private slots:
         f.fields.setStopCvText("1024");
         f.range.writeCvRange();
         QCOMPARE(f.written(), QByteArray("W\x00\x02\x07"
-                                                   "FDW\x00\x04\xFF"
-                                                   "FD",
-                                                   12));
+                                         "FDW\x00\x04\xFF"
+                                         "FD",
+                                         12));
     }
 
     void rowsWithoutACvNumberAreNeverSent()
@@ -164,8 +164,8 @@ private slots:
         f.fields.setStopCvText("70000");
         f.range.writeCvRange();
         QCOMPARE(f.written(), QByteArray("W\x00\x04\x08"
-                                                   "FD",
-                                                   6));
+                                         "FD",
+                                         6));
         for (const QString caption : {"abc", "0", "65536", " 4", "+4"}) {
             QVERIFY2(f.cvLog.lines.contains(
                          QStringLiteral("CV Number \"%1\" skipped: not a number from 1 to 65535")
@@ -183,8 +183,7 @@ private slots:
         f.fields.setStopCvText("6");
         const qint64 start = f.clock.nowMs();
         f.range.writeCvRange();
-        QCOMPARE(f.written(),
-                 QByteArray("M\x00\x03\x00\x05\x00M\x00\x03\x00\x06\x00", 12));
+        QCOMPARE(f.written(), QByteArray("M\x00\x03\x00\x05\x00M\x00\x03\x00\x06\x00", 12));
         QVERIFY(f.clock.nowMs() - start >= 2000);
     }
 

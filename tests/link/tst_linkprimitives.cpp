@@ -137,7 +137,8 @@ private slots:
 
         QCOMPARE(f.link.isProgrammerConnected(), connected);
         QCOMPARE(f.link.programmerVersion(), version);
-        QCOMPARE(firmwareLog.lines, QStringList{QStringLiteral("Programmer FW Version:") + version});
+        QCOMPARE(firmwareLog.lines,
+                 QStringList{QStringLiteral("Programmer FW Version:") + version});
         QCOMPARE(f.writtenChunks(), QList<QByteArray>{"V"});
         QCOMPARE(f.clock.nowMs() - f.writeTime('V'), qint64(waitMs));
         QCOMPARE(f.port.clearCalls(), 1);

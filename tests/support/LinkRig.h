@@ -8,8 +8,7 @@
 #include "VirtualLinkClock.h"
 
 // Holds the clock ahead of the line, which needs it to be built.
-template <class Clock>
-struct RigClock
+template <class Clock> struct RigClock
 {
     Clock clock;
 };
@@ -17,8 +16,7 @@ struct RigClock
 // The link objects the main window shares (the link, the device status, track power with its
 // lines in the locomotive log, and the prompts) on an open port. Line is what stands behind the
 // port: the emulated Programmer (EmulatedLine) or a test's script (ScriptedLine).
-template <class Line, class Clock = VirtualLinkClock>
-struct LinkRig : RigClock<Clock>, Line
+template <class Line, class Clock = VirtualLinkClock> struct LinkRig : RigClock<Clock>, Line
 {
     LinkRig() : Line(this->clock) { link.openPort(QString::fromLatin1(Line::kPortName)); }
 
