@@ -47,7 +47,6 @@ Figure runWindow(int lastCv, bool burstWrite)
 {
     CvRig<EmulatedLine, RealLinkClock> rig;
     rig.emulator.setPacingBaud(kBaud);
-    MemoryLog firmwareLog;
 
     rig.table.setCheckedRange(1, lastCv, true);
     for (int cv = 1; cv <= lastCv; ++cv)
@@ -57,7 +56,7 @@ Figure runWindow(int lastCv, bool burstWrite)
     rig.fields.setStopCvText(QString::number(lastCv));
 
     const qint64 start = rig.clock.nowMs();
-    rig.link.readVersion(firmwareLog);
+    rig.link.requestVersion();
     if (burstWrite) {
         rig.burst.burstWriteRange();
     } else {

@@ -181,7 +181,7 @@ void MainWindow::connectProgrammer()
         showOpenFailure();
     } else {
         m_poll->start();
-        link.readVersion(*m_firmwareLog);
+        logVersion(link.requestVersion(), *m_firmwareLog);
         if (!link.isProgrammerConnected())
             m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
         else
@@ -234,7 +234,7 @@ void MainWindow::portSetup()
         showOpenFailure();
         return;
     }
-    link.readVersion(*m_firmwareLog);
+    logVersion(link.requestVersion(), *m_firmwareLog);
     if (!link.isProgrammerConnected()) {
         m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
         return;
@@ -302,7 +302,7 @@ void MainWindow::tryReconnect()
     // The firmware page keeps the link; the poll comes back when it is left.
     if (!onFirmwarePage)
         m_poll->start();
-    link.readVersion(*m_firmwareLog);
+    logVersion(link.requestVersion(), *m_firmwareLog);
     if (link.isProgrammerConnected())
         m_firmwareLog->addLine(QStringLiteral("Programmer Connected"));
 }

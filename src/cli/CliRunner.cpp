@@ -140,8 +140,8 @@ int CliRunner::connectProgrammer(const QString &portName)
                  .arg(portName, PortDiagnosis().explain(portName, error).text()));
         return NoProgrammer;
     }
-    m_link.readVersion(m_firmwareLog);
-    if (!m_link.isProgrammerConnected()) {
+    m_version = m_link.requestVersion();
+    if (!m_version.isOk()) {
         fail(QStringLiteral("Programmer not attached!!!"));
         m_link.closePort();
         return NoProgrammer;
@@ -165,8 +165,8 @@ int CliRunner::info()
     DataTable table{{QStringLiteral("version"), QStringLiteral("line"), QStringLiteral("voltage"),
                      QStringLiteral("current"), QStringLiteral("protection")},
                     {}};
-    table.rows.append({m_link.programmerVersion().trimmed(), m_status.lineText,
-                       m_status.voltageText, m_status.currentText, m_status.protectionText});
+    table.rows.append({m_version.version.trimmed(), m_status.lineText, m_status.voltageText,
+                       m_status.currentText, m_status.protectionText});
     m_out << table.render(m_options.format);
     return Done;
 }

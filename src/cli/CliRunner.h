@@ -92,7 +92,6 @@ private:
     DeviceStatus m_status;
     RecordedLog m_locoLog;
     RecordedLog m_cvLog;
-    RecordedLog m_firmwareLog;
     CliPrompts m_prompts;
     TrackPower m_power;
     StatusPoll m_poll;
@@ -105,4 +104,5 @@ private:
     BurstWrite m_burst;
     ProgressLine m_progress;
     QMap<int, CvResult> m_results;
+    VersionResult m_version;
 };

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+Q_DECLARE_METATYPE(VersionStatus)
+
 class LinkPrimitivesTest : public QObject
 {
     Q_OBJECT
@@ -105,25 +107,30 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("connectedBefore");
+        QTest::addColumn<VersionStatus>("status");
         QTest::addColumn<bool>("connected");
         QTest::addColumn<QString>("version");
         QTest::addColumn<int>("waitMs");
 
-        QTest::newRow("five characters") << QByteArray("04.01") << false << true << "04.01" << 100;
-        QTest::newRow("four characters") << QByteArray("4.01") << false << false << "4.01" << 400;
+        QTest::newRow("five characters")
+            << QByteArray("04.01") << false << VersionStatus::Ok << true << "04.01" << 100;
+        QTest::newRow("four characters")
+            << QByteArray("4.01") << false << VersionStatus::NoAnswer << false << "4.01" << 400;
         QTest::newRow("six characters, five read")
-            << QByteArray("04.01Z") << false << true << "04.01" << 100;
-        QTest::newRow("no answer") << QByteArray() << false << false << "" << 400;
+            << QByteArray("04.01Z") << false << VersionStatus::Ok << true << "04.01" << 100;
+        QTest::newRow("no answer")
+            << QByteArray() << false << VersionStatus::NoAnswer << false << "" << 400;
         QTest::newRow("short answer keeps an earlier detection")
-            << QByteArray("4.01") << true << true << "4.01" << 400;
-        QTest::newRow("Latin-1 byte")
-            << QByteArray("V\xe9.01") << false << true << QStringLiteral("V\u00e9.01") << 100;
+            << QByteArray("4.01") << true << VersionStatus::NoAnswer << true << "4.01" << 400;
+        QTest::newRow("Latin-1 byte") << QByteArray("V\xe9.01") << false << VersionStatus::Ok
+                                      << true << QStringLiteral("V\u00e9.01") << 100;
     }
 
     void versionRequest()
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, connectedBefore);
+        QFETCH(VersionStatus, status);
         QFETCH(bool, connected);
         QFETCH(QString, version);
         QFETCH(int, waitMs);
@@ -132,11 +139,14 @@ private slots:
         f.link.setProgrammerConnected(connectedBefore);
         f.answer('V', reply, 20);
 
-        MemoryLog firmwareLog;
-        f.link.readVersion(firmwareLog);
+        const VersionResult result = f.link.requestVersion();
 
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.version, version);
         QCOMPARE(f.link.isProgrammerConnected(), connected);
         QCOMPARE(f.link.programmerVersion(), version);
+        MemoryLog firmwareLog;
+        logVersion(result, firmwareLog);
         QCOMPARE(firmwareLog.lines,
                  QStringList{QStringLiteral("Programmer FW Version:") + version});
         QCOMPARE(f.writtenChunks(), QList<QByteArray>{"V"});
@@ -151,9 +161,11 @@ private slots:
         f.answer('V', "04.01", 250);
         f.clock.onPump = [&f] { f.link.setCancelRequested(true); };
 
-        MemoryLog firmwareLog;
-        f.link.readVersion(firmwareLog);
+        const VersionResult result = f.link.requestVersion();
 
+        QCOMPARE(result.status, VersionStatus::Cancelled);
+        MemoryLog firmwareLog;
+        logVersion(result, firmwareLog);
         QVERIFY(firmwareLog.lines.isEmpty());
         QVERIFY(f.link.programmerVersion().isEmpty());
         QVERIFY(!f.link.isProgrammerConnected());
