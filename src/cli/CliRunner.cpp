@@ -45,7 +45,8 @@ CliRunner::CliRunner(SerialPort &port, LinkClock &clock, QTextStream &out, QText
                DecoderAddresses{[this] { return m_options.mainAddress; },
                                 [this] { return m_options.mainAddress; }}),
       m_range(m_link, m_status, m_prompts, m_cvLog, m_table, m_fields, m_single, m_batch),
-      m_burst(m_link, m_power, m_poll, m_prompts, m_cvLog, m_table, m_fields, m_single, m_batch),
+      m_burstRows(m_table, m_fields, m_single, m_batch, m_prompts, m_cvLog),
+      m_burst(m_link, m_power, m_poll, m_prompts, m_cvLog, m_burstRows),
       m_progress(err, clock, errIsTerminal, false)
 {
     logPowerLines(m_power, m_locoLog);

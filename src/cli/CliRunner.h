@@ -10,6 +10,7 @@
 #include "CvSingleOperations.h"
 #include "CvSource.h"
 #include "CvTable.h"
+#include "CvTableBurstRows.h"
 #include "DeviceStatus.h"
 #include "LineLog.h"
 #include "OperateResult.h"
@@ -101,6 +102,7 @@ private:
     CvOperations m_operations;
     CvSingleOperations m_single;
     CvRangeOperations m_range;
+    CvTableBurstRows m_burstRows;
     BurstWrite m_burst;
     ProgressLine m_progress;
     QMap<int, CvResult> m_results;

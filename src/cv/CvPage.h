@@ -7,6 +7,7 @@
 #include "CvSingleOperations.h"
 #include "CvTable.h"
 #include "CvTableActions.h"
+#include "CvTableBurstRows.h"
 #include "DecoderAddresses.h"
 #include "RangeSelection.h"
 
@@ -71,6 +72,7 @@ private:
     CvOperations m_operations;
     CvSingleOperations m_single;
     CvRangeOperations m_range;
+    CvTableBurstRows m_burstRows;
     BurstWrite m_burst;
     CvTableActions m_tableActions;
     RangeSelection m_rangeSelection;

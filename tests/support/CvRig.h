@@ -7,6 +7,7 @@
 #include "CvRangeOperations.h"
 #include "CvSingleOperations.h"
 #include "CvTable.h"
+#include "CvTableBurstRows.h"
 #include "LinkRig.h"
 #include "StatusPoll.h"
 
@@ -21,7 +22,8 @@ struct CvWiring
           single(operations, prompts, cvLog, table, fields,
                  {[this] { return locomotiveAddress; }, [this] { return accessoryAddress; }}),
           range(link, status, prompts, cvLog, table, fields, single, batch),
-          burst(link, power, poll, prompts, cvLog, table, fields, single, batch)
+          burstRows(table, fields, single, batch, prompts, cvLog),
+          burst(link, power, poll, prompts, cvLog, burstRows)
     {}
 
     StatusPoll poll;
@@ -33,6 +35,7 @@ struct CvWiring
     CvSingleOperations single;
     BatchControl batch;
     CvRangeOperations range;
+    CvTableBurstRows burstRows;
     BurstWrite burst;
 };
 
