@@ -1,3 +1,4 @@
+#include "BurstRows.h"
 #include "CvFixture.h"
 
 #include <QTest>
@@ -27,6 +28,39 @@ struct BurstFixture : CvFixture
         return !emulator.inBootloader() && bootloaderTraffic().endsWith(bytes({0xFF, 0xFF}));
     }
     qsizetype records() const { return emulator.burstRecords().size(); }
+};
+
+// Rows from a plain list, with no table or fields behind them; the identity answer is given.
+class ListedRows final : public BurstRows
+{
+public:
+    ListedRows(QList<BurstRow> rows, QString identity)
+        : m_rows(std::move(rows)), m_identity(std::move(identity))
+    {}
+
+    bool begin() override { return true; }
+    QString readIdentity(int cv) override
+    {
+        identityCv = cv;
+        return m_identity;
+    }
+    bool takeRows() override { return true; }
+    std::optional<BurstRow> nextRow() override
+    {
+        if (m_next >= m_rows.size())
+            return std::nullopt;
+        return m_rows.at(m_next++);
+    }
+    bool stopRequested() const override { return false; }
+    void finish() override { finished = true; }
+
+    int identityCv = 0;
+    bool finished = false;
+
+private:
+    QList<BurstRow> m_rows;
+    QString m_identity;
+    qsizetype m_next = 0;
 };
 
 } // namespace
@@ -241,6 +275,63 @@ private slots:
         f.fields.setStopCvText("5");
         f.burst.burstWriteRange();
         QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + bytes({0xFF, 0xFF}));
+    }
+
+    // The burst needs no CV page: any source of rows will do.
+    void writesTheRowsItIsGiven_data()
+    {
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<QByteArray>("traffic");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("own make") << "13"
+                                  << QByteArray("B(") + bytes({0, 4, 9, 13}) +
+                                         bytes({1, 0x2B, 1, 0x2D}) + bytes({0xFF, 0xFF})
+                                  << QStringList{};
+        QTest::newRow("other make")
+            << "145" << QByteArray() << QStringList{"Zub Device not found!"};
+    }
+
+    void writesTheRowsItIsGiven()
+    {
+        QFETCH(QString, identity);
+        QFETCH(QByteArray, traffic);
+        QFETCH(QStringList, messages);
+
+        CvFixture f;
+        ListedRows rows({{5, 9, "5", "9"}, {300, 1, "300", "1"}}, identity);
+        BurstWrite burst(f.link, f.power, f.poll, f.prompts, f.cvLog, rows);
+        burst.burstWriteRange();
+
+        QCOMPARE(rows.identityCv, BurstWrite::kIdentityCv);
+        QCOMPARE(f.writtenFrom('B'), traffic);
+        QCOMPARE(f.prompts.messages, messages);
+        QVERIFY(rows.finished);
+        QVERIFY(!f.link.isLinkBusy());
+        if (messages.isEmpty()) {
+            QCOMPARE(int(f.emulator.decoder().cv(5)), 9);
+            QCOMPARE(int(f.emulator.decoder().cv(300)), 1);
+            QCOMPARE(f.cvLog.lines, (QStringList{"Wait For Device", "CV 5 Val:9", "CV 300 Val:1",
+                                                 "Write DONE !!!"}));
+        }
+    }
+
+    // A record sent again after a refusal carries what the row showed when it was first sent,
+    // whatever the user typed into the fields meanwhile.
+    void retriesSendTheRowAsShown()
+    {
+        BurstFixture f;
+        f.table.setChecked(2, false);
+        f.table.setChecked(3, false);
+        f.emulator.faults().refusedBurstRecords = 1;
+        f.clock.onPump = [&] {
+            if (f.records() == 1)
+                f.fields.setValueText(QStringLiteral("99"));
+        };
+        f.burst.burstWriteRange();
+        const QByteArray first = bytes({0, 0, 3, 3});
+        QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + first + first + bytes({0xFF, 0xFF}));
+        QCOMPARE(int(f.emulator.decoder().cv(1)), 3);
     }
 
     void reversedRangeSendsNothing()
