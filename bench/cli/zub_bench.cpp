@@ -1,23 +1,11 @@
 // `zub cv read LIST` and `zub cv write --burst` against the emulated Programmer paced at 9600
 // baud on the real clock, next to the window's range read and burst write of the same CVs on
 // the same core: the two figures must match.
-#include "BatchControl.h"
-#include "BurstWrite.h"
 #include "CliOptions.h"
 #include "CliRunner.h"
-#include "CvFields.h"
-#include "CvRangeOperations.h"
-#include "CvSingleOperations.h"
-#include "CvTable.h"
-#include "DeviceStatus.h"
-#include "MemoryLog.h"
-#include "ProgrammerEmulator.h"
-#include "ProgrammerLink.h"
+#include "CvRig.h"
+#include "EmulatorRig.h"
 #include "RealLinkClock.h"
-#include "RecordingPrompts.h"
-#include "SimulatedPort.h"
-#include "StatusPoll.h"
-#include "TrackPower.h"
 
 #include <QCoreApplication>
 
@@ -57,45 +45,25 @@ Figure runZub(const QStringList &arguments)
 // The window's way: detection, Power On, then the range button (or the burst button).
 Figure runWindow(int lastCv, bool burstWrite)
 {
-    RealLinkClock clock;
-    ProgrammerEmulator emulator;
-    emulator.setPacingBaud(kBaud);
-    SimulatedPort port(emulator, clock);
-    RecordingPrompts prompts;
-    ProgrammerLink link(port, clock);
-    DeviceStatus status;
-    MemoryLog locoLog;
-    MemoryLog cvLog;
-    MemoryLog firmwareLog;
-    TrackPower power(link, status);
-    logPowerLines(power, locoLog);
-    StatusPoll poll(link, status);
-    CvTable table;
-    CvFields fields;
-    CvOperations operations(link, status, power);
-    CvSingleOperations single(operations, prompts, cvLog, table, fields,
-                              {[] { return 3; }, [] { return 3; }});
-    BatchControl batch;
-    CvRangeOperations range(link, status, prompts, cvLog, table, fields, single, batch);
-    BurstWrite burst(link, power, poll, prompts, cvLog, table, fields, single, batch);
+    CvRig<EmulatedLine, RealLinkClock> rig;
+    rig.emulator.setPacingBaud(kBaud);
 
-    table.setCheckedRange(1, lastCv, true);
+    rig.table.setCheckedRange(1, lastCv, true);
     for (int cv = 1; cv <= lastCv; ++cv)
-        table.setValue(cv, QString::number(cv % 200));
-    table.setValue(8, QStringLiteral("13"));
-    fields.setStartCvText(QStringLiteral("1"));
-    fields.setStopCvText(QString::number(lastCv));
+        rig.table.setValue(cv, QString::number(cv % 200));
+    rig.table.setValue(8, QStringLiteral("13"));
+    rig.fields.setStartCvText(QStringLiteral("1"));
+    rig.fields.setStopCvText(QString::number(lastCv));
 
-    const qint64 start = clock.nowMs();
-    link.openPort(QStringLiteral("SIM"));
-    link.readVersion(firmwareLog);
+    const qint64 start = rig.clock.nowMs();
+    rig.link.requestVersion();
     if (burstWrite) {
-        burst.burstWriteRange();
+        rig.burst.burstWriteRange();
     } else {
-        power.powerOn();
-        range.readCvRange();
+        rig.power.powerOn();
+        rig.range.readCvRange();
     }
-    return {clock.nowMs() - start, emulator.receivedData().size()};
+    return {rig.clock.nowMs() - start, rig.emulator.receivedData().size()};
 }
 
 void report(const char *what, const Figure &zub, const Figure &window)

@@ -1,23 +1,11 @@
 // A burst write of CVs 1 to 256 against the emulated Programmer paced at 9600 baud, on the real
 // clock, compared with the floor set by the wire, the waits the exchange prescribes and the
 // emulated decoder's own write time per record.
-#include "BatchControl.h"
 #include "BurstBootloader.h"
-#include "BurstWrite.h"
-#include "CvFields.h"
-#include "CvOperations.h"
-#include "CvSingleOperations.h"
-#include "CvTable.h"
+#include "CvRig.h"
 #include "DecoderIdentity.h"
-#include "DeviceStatus.h"
-#include "MemoryLog.h"
-#include "ProgrammerEmulator.h"
-#include "ProgrammerLink.h"
+#include "EmulatorRig.h"
 #include "RealLinkClock.h"
-#include "RecordingPrompts.h"
-#include "SimulatedPort.h"
-#include "StatusPoll.h"
-#include "TrackPower.h"
 
 #include <QCoreApplication>
 
@@ -42,36 +30,20 @@ constexpr int kPrescribedWaitsMs = TrackPower::kPowerOnSettleMs + CvOperations::
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    RealLinkClock clock;
-    ProgrammerEmulator emulator;
-    emulator.setPacingBaud(kBaud);
-    SimulatedPort port(emulator, clock);
-    RecordingPrompts prompts;
-    ProgrammerLink link(port, clock);
-    link.openPort(QStringLiteral("SIM"));
-    DeviceStatus status;
-    MemoryLog locoLog;
-    MemoryLog cvLog;
-    TrackPower power(link, status);
-    logPowerLines(power, locoLog);
-    StatusPoll poll(link, status);
-    CvTable table;
-    CvFields fields;
-    CvOperations operations(link, status, power);
-    CvSingleOperations single(operations, prompts, cvLog, table, fields,
-                              {[] { return 3; }, [] { return 5; }});
-    BatchControl batch;
-    BurstWrite burst(link, power, poll, prompts, cvLog, table, fields, single, batch);
+    CvRig<EmulatedLine, RealLinkClock> rig;
+    ProgrammerEmulator &emulator = rig.emulator;
+    CvTable &table = rig.table;
+    rig.emulator.setPacingBaud(kBaud);
 
     table.setCheckedRange(1, kLastCv, true);
     for (int cv = 1; cv <= kLastCv; ++cv)
         table.setValue(cv, QString::number(cv % 200));
     table.setValue(8, QString::number(OwnMakerId));
-    fields.setStopCvText(QString::number(kLastCv));
+    rig.fields.setStopCvText(QString::number(kLastCv));
 
-    const qint64 start = clock.nowMs();
-    burst.burstWriteRange();
-    const qint64 elapsedMs = clock.nowMs() - start;
+    const qint64 start = rig.clock.nowMs();
+    rig.burst.burstWriteRange();
+    const qint64 elapsedMs = rig.clock.nowMs() - start;
 
     const qint64 hostBytes = emulator.receivedData().size();
     qint64 deviceBytes = 0;
@@ -84,9 +56,10 @@ int main(int argc, char **argv)
                              emulator.burstRecords().size() * BurstBootloader::kRecordWriteMs;
     const double floorMs = wireMs + kPrescribedWaitsMs + double(decoderMs);
 
-    std::printf(
-        "burst of CVs 1-%d: %lld records, %s\n", kLastCv, qlonglong(emulator.burstRecords().size()),
-        prompts.messages.isEmpty() ? "no messages" : qPrintable(prompts.messages.join("; ")));
+    std::printf("burst of CVs 1-%d: %lld records, %s\n", kLastCv,
+                qlonglong(emulator.burstRecords().size()),
+                rig.prompts.messages.isEmpty() ? "no messages"
+                                               : qPrintable(rig.prompts.messages.join("; ")));
     std::printf("bytes on the wire: %lld to the device, about %lld back\n", qlonglong(hostBytes),
                 qlonglong(deviceBytes));
     std::printf("measured %lld ms; floor %.0f ms (wire %.0f ms + prescribed waits %d ms + "

@@ -4,19 +4,9 @@
 //
 //   soak_bench [--seconds N] [--cv-ops N]
 
-#include "CvFields.h"
-#include "CvOperations.h"
-#include "CvSingleOperations.h"
-#include "CvTable.h"
-#include "DeviceStatus.h"
-#include "LineLog.h"
-#include "ProgrammerEmulator.h"
-#include "ProgrammerLink.h"
+#include "CvRig.h"
+#include "EmulatorRig.h"
 #include "RealLinkClock.h"
-#include "RecordingPrompts.h"
-#include "SimulatedPort.h"
-#include "StatusPoll.h"
-#include "TrackPower.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,22 +26,6 @@ constexpr int kSamples = 10;
 // Ordinary CVs only: the maker and version CVs do not keep what is written.
 constexpr int kFirstCv = 33;
 constexpr int kCvSpan = 64;
-
-// A page log that, like a user's, is read rather than kept: it counts lines and keeps the last.
-class CountingLog final : public LineLog
-{
-public:
-    void addLine(const QString &line) override
-    {
-        ++m_count;
-        m_last = line;
-    }
-    qint64 count() const { return m_count; }
-
-private:
-    qint64 m_count = 0;
-    QString m_last;
-};
 
 double cpuSeconds()
 {
@@ -105,30 +79,15 @@ bool parseOptions(const QCoreApplication &app, Options &options)
     return ok && options.seconds > 0 && options.cvOps >= 0;
 }
 
-struct Soak
+// Page logs that, like a user's, are read rather than kept: they count lines and keep the last.
+struct Soak : CvRig<EmulatedLine, RealLinkClock>
 {
     Soak()
     {
         emulator.setPacingBaud(kLineBaud);
-        link.openPort(QString::fromLatin1(SimulatedPort::kPortName));
+        locoLog.keepLast = 1;
+        cvLog.keepLast = 1;
     }
-
-    RealLinkClock clock;
-    ProgrammerEmulator emulator;
-    SimulatedPort port{emulator, clock};
-    ProgrammerLink link{port, clock};
-    DeviceStatus status;
-    CountingLog locoLog;
-    CountingLog cvLog;
-    RecordingPrompts prompts;
-    TrackPower power{link, status};
-    QMetaObject::Connection powerLines = logPowerLines(power, locoLog);
-    StatusPoll poll{link, status};
-    CvTable table;
-    CvFields fields;
-    CvOperations operations{link, status, power};
-    CvSingleOperations single{operations, prompts, cvLog,
-                              table,      fields,  {[] { return 3; }, [] { return 5; }}};
 };
 
 struct Counts
@@ -234,7 +193,7 @@ int main(int argc, char *argv[])
                 "wrong), %.2f s per CV op\n",
                 counts.polls, counts.pollsWithoutValues, counts.cvOps, counts.cvFailures,
                 counts.readMismatches, counts.cvOps ? double(wallMs) / 1000.0 / counts.cvOps : 0.0);
-    std::printf("log lines: locomotive %lld, CV %lld; messages shown %lld\n", soak.locoLog.count(),
-                soak.cvLog.count(), qint64(soak.prompts.messages.size()));
+    std::printf("log lines: locomotive %lld, CV %lld; messages shown %lld\n", soak.locoLog.added,
+                soak.cvLog.added, qint64(soak.prompts.messages.size()));
     return counts.cvFailures == 0 && counts.readMismatches == 0 ? 0 : 1;
 }

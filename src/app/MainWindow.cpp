@@ -202,7 +202,7 @@ void MainWindow::connectProgrammer()
         opened = link.openPort(m_portName);
     if (opened && !m_shutDownDone) {
         m_poll->start();
-        link.readVersion(*m_firmwareLog);
+        logVersion(link.requestVersion(), *m_firmwareLog);
         if (!link.isProgrammerConnected())
             m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
         else
@@ -262,7 +262,7 @@ void MainWindow::portSetup()
             return;
     }
     link.setProgrammerConnected(false);
-    link.readVersion(*m_firmwareLog);
+    logVersion(link.requestVersion(), *m_firmwareLog);
     if (!link.isProgrammerConnected()) {
         m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
         return;
@@ -331,7 +331,7 @@ void MainWindow::tryReconnect()
     // The firmware page keeps the link; the poll comes back when it is left.
     if (!onFirmwarePage)
         m_poll->start();
-    link.readVersion(*m_firmwareLog);
+    logVersion(link.requestVersion(), *m_firmwareLog);
     if (link.isProgrammerConnected())
         m_firmwareLog->addLine(QStringLiteral("Programmer Connected"));
 }

@@ -99,8 +99,7 @@ int CliRunner::connectProgrammer(const QString &portName)
                            .arg(portName, PortDiagnosis().explain(portName, error).text()));
         return NoProgrammer;
     }
-    link.readVersion(m_session.firmwareLog);
-    if (!link.isProgrammerConnected()) {
+    if (!link.requestVersion().isOk()) {
         m_session.fail(QStringLiteral("Programmer not attached!!!"));
         link.closePort();
         return NoProgrammer;

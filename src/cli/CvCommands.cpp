@@ -43,8 +43,8 @@ CvCommands::CvCommands(CliSession &session, QObject *parent)
                                 [this] { return m_session.options.mainAddress; }}),
       m_range(session.link, session.status, session.prompts, m_cvLog, m_table, m_fields, m_single,
               m_batch),
-      m_burst(session.link, session.power, session.poll, session.prompts, m_cvLog, m_table,
-              m_fields, m_single, m_batch)
+      m_burstRows(m_table, m_fields, m_single, m_batch, session.prompts, m_cvLog),
+      m_burst(session.link, session.power, session.poll, session.prompts, m_cvLog, m_burstRows)
 {
     connect(&m_operations, &CvOperations::answered, this, [this](const CvResult &result) {
         if (const std::optional<int> cv = m_fields.cvNumber())

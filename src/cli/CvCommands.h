@@ -8,6 +8,7 @@
 #include "CvSingleOperations.h"
 #include "CvSource.h"
 #include "CvTable.h"
+#include "CvTableBurstRows.h"
 #include "RecordedLog.h"
 
 #include <QMap>
@@ -55,6 +56,7 @@ private:
     CvOperations m_operations;
     CvSingleOperations m_single;
     CvRangeOperations m_range;
+    CvTableBurstRows m_burstRows;
     BurstWrite m_burst;
     QMap<int, CvResult> m_results;
 };

@@ -1,13 +1,9 @@
 #include "BurstWrite.h"
 
-#include "BatchControl.h"
-#include "CvFields.h"
-#include "CvSingleOperations.h"
-#include "CvTable.h"
+#include "BurstRows.h"
 #include "DecoderIdentity.h"
 #include "LineLog.h"
 #include "ProgrammerLink.h"
-#include "RangeBounds.h"
 #include "StatusPoll.h"
 #include "TrackPower.h"
 #include "UserPrompts.h"
@@ -15,10 +11,9 @@
 using namespace ProgrammerCommands::Burst;
 
 BurstWrite::BurstWrite(ProgrammerLink &link, TrackPower &power, StatusPoll &poll,
-                       UserPrompts &prompts, LineLog &cvLog, CvTable &table, CvFields &fields,
-                       CvSingleOperations &single, BatchControl &batch, QObject *parent)
+                       UserPrompts &prompts, LineLog &cvLog, BurstRows &rows, QObject *parent)
     : QObject(parent), m_link(link), m_power(power), m_poll(poll), m_prompts(prompts),
-      m_cvLog(cvLog), m_table(table), m_fields(fields), m_single(single), m_batch(batch)
+      m_cvLog(cvLog), m_rows(rows)
 {}
 
 QByteArray BurstWrite::record(int cvNumber, int value)
@@ -35,17 +30,13 @@ QByteArray BurstWrite::record(int cvNumber, int value)
 
 bool BurstWrite::stopping() const
 {
-    return m_batch.stopRequested() || m_link.isCancelRequested();
+    return m_rows.stopRequested() || m_link.isCancelRequested();
 }
 
 void BurstWrite::burstWriteRange()
 {
-    if (m_batch.isRunning())
+    if (!m_rows.begin())
         return;
-    if (!readRangeBounds(m_fields, m_prompts))
-        return;
-
-    m_batch.begin(0);
     const LinkHold hold(m_link);
     m_poll.stop();
     if (identifyDecoder() && enterBootloader() && handshake()) {
@@ -55,21 +46,14 @@ void BurstWrite::burstWriteRange()
     // A port lost on the way keeps the poll stopped until the port is opened again.
     if (!m_link.isPortFailed())
         m_poll.start();
-    m_batch.finish();
+    m_rows.finish();
 }
 
 bool BurstWrite::identifyDecoder()
 {
-    if (m_table.hasCv(kIdentityCv)) {
-        m_fields.setCvNumberText(m_table.caption(kIdentityCv));
-        m_fields.setDescriptionText(m_table.description(kIdentityCv));
-        m_fields.setValueText(m_table.value(kIdentityCv));
-    } else {
-        m_fields.setCvNumberText(QString::number(kIdentityCv));
-    }
-    m_single.read(kIdentityCv);
+    const QString maker = m_rows.readIdentity(kIdentityCv);
     m_link.clock().pump();
-    if (m_fields.valueText() != QString::number(OwnMakerId)) {
+    if (maker != QString::number(OwnMakerId)) {
         m_prompts.message(QStringLiteral("Zub Device not found!"));
         return false;
     }
@@ -79,7 +63,7 @@ bool BurstWrite::identifyDecoder()
 WaitFor BurstWrite::stoppableWait() const
 {
     WaitFor request;
-    request.stopRequested = [this] { return m_batch.stopRequested(); };
+    request.stopRequested = [this] { return m_rows.stopRequested(); };
     return request;
 }
 
@@ -98,7 +82,7 @@ bool BurstWrite::enterBootloader()
     m_link.setCancelRequested(false);
     m_link.pauseMs(kAfterPowerOffMs);
     m_link.clock().pump();
-    if (m_batch.stopRequested())
+    if (m_rows.stopRequested())
         return false;
 
     m_link.write(QByteArray(1, kEnter));
@@ -134,51 +118,32 @@ bool BurstWrite::handshake()
 
 void BurstWrite::writeRecords()
 {
-    // The user may have changed the range while the decoder was identified.
-    const std::optional<CvRange> range = readRangeBounds(m_fields, m_prompts);
-    if (!range)
+    if (!m_rows.takeRows())
         return;
-    BatchControl::logCheckedRowsWithoutCv(m_table, m_cvLog);
-    m_batch.setTotal(BatchControl::checkedCount(m_table, range->startCv, range->stopCv));
-    int cv = range->firstTableCv();
     int failures = 0;
-    while (cv <= range->lastTableCv() && failures < kFailuresToGiveUp && !stopping()) {
-        if (!m_table.hasCv(cv) || !m_table.isChecked(cv)) {
-            ++cv;
-            continue;
-        }
-        m_batch.advance(cv);
-        writeOneCv(cv, failures);
+    while (failures < kFailuresToGiveUp && !stopping()) {
+        const std::optional<BurstRow> row = m_rows.nextRow();
+        if (!row)
+            break;
+        writeRow(*row, failures);
     }
 }
 
-void BurstWrite::writeOneCv(int &cv, int &failures)
+void BurstWrite::writeRow(const BurstRow &row, int &failures)
 {
-    if (!CvFields::number(m_table.value(cv))) {
-        m_cvLog.addLine(QStringLiteral("CV %1 skipped: value is not a number").arg(cv));
-        ++cv;
-        return;
-    }
-    emit rowInProgress(cv);
-    m_fields.setCvNumberText(m_table.caption(cv));
-    m_fields.setDescriptionText(m_table.description(cv));
-    m_fields.setValueText(m_table.value(cv));
     m_link.clock().pump();
-
     m_link.discardBuffers(true, true);
     bool answered = false;
     do {
-        const int cvNumber = m_fields.cvNumber().value_or(0);
-        m_link.write(record(cvNumber, m_fields.value().value_or(0)));
+        m_link.write(record(row.cv, row.value));
         m_link.clock().pump();
         if (m_link.awaitByte(kRecordAnswerMs) == quint8(kReady)) {
             answered = true;
             m_link.discardBuffers(true, false);
-            m_cvLog.addLine(QStringLiteral("CV ") + m_fields.cvNumberText() +
-                            QStringLiteral(" Val:") + m_fields.valueText());
+            m_cvLog.addLine(QStringLiteral("CV ") + row.cvText + QStringLiteral(" Val:") +
+                            row.valueText);
             m_link.clock().pump();
             failures = 0;
-            ++cv;
         } else {
             ++failures;
             m_cvLog.addLine(QStringLiteral("Write NOT Done"));

@@ -3,20 +3,18 @@
 #include <QByteArray>
 #include <QObject>
 
+struct BurstRow;
 struct WaitFor;
 
-class BatchControl;
-class CvFields;
-class CvSingleOperations;
-class CvTable;
+class BurstRows;
 class LineLog;
 class ProgrammerLink;
 class StatusPoll;
 class TrackPower;
 class UserPrompts;
 
-// Writes the checked CVs of the range straight into one of our own decoders through its
-// bootloader: one four-byte record per CV, each answered with "!".
+// Writes the rows straight into one of our own decoders through its bootloader: one four-byte
+// record per CV, each answered with "!".
 class BurstWrite : public QObject
 {
     Q_OBJECT
@@ -32,29 +30,24 @@ public:
     static constexpr int kAfterCloseMs = 1000;
 
     BurstWrite(ProgrammerLink &link, TrackPower &power, StatusPoll &poll, UserPrompts &prompts,
-               LineLog &cvLog, CvTable &table, CvFields &fields, CvSingleOperations &single,
-               BatchControl &batch, QObject *parent = nullptr);
+               LineLog &cvLog, BurstRows &rows, QObject *parent = nullptr);
 
     // Index (CV number - 1, 16 bits), value and their checksum.
     static QByteArray record(int cvNumber, int value);
 
     void burstWriteRange();
 
-signals:
-    // The record of this CV is about to be sent: show its row.
-    void rowInProgress(int cv);
-
 private:
     bool identifyDecoder();
     bool enterBootloader();
-    // A wait that the batch's Stop ends as well as Cancel.
+    // A wait that the rows' Stop ends as well as Cancel.
     WaitFor stoppableWait() const;
     bool awaitLetter(char letter, int limitMs);
     bool awaitPrompt();
     bool handshake();
     void writeRecords();
-    // Sends the current row's record until it is answered, the user stops or the burst gives up.
-    void writeOneCv(int &cv, int &failures);
+    // Sends the row's record until it is answered, the user stops or the burst gives up.
+    void writeRow(const BurstRow &row, int &failures);
     void closeExchange();
     bool stopping() const;
 
@@ -63,8 +56,5 @@ private:
     StatusPoll &m_poll;
     UserPrompts &m_prompts;
     LineLog &m_cvLog;
-    CvTable &m_table;
-    CvFields &m_fields;
-    CvSingleOperations &m_single;
-    BatchControl &m_batch;
+    BurstRows &m_rows;
 };

@@ -54,7 +54,8 @@ CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, St
     : QWidget(parent), m_link(link), m_log(log), m_operations(link, status, power),
       m_single(m_operations, prompts, log, m_table, m_fields, std::move(addresses)),
       m_range(link, status, prompts, log, m_table, m_fields, m_single, m_batch),
-      m_burst(link, power, poll, prompts, log, m_table, m_fields, m_single, m_batch),
+      m_burstRows(m_table, m_fields, m_single, m_batch, prompts, log),
+      m_burst(link, power, poll, prompts, log, m_burstRows),
       m_tableActions(m_table, m_fields, prompts), m_tableCsv(m_table, prompts),
       m_rangeSelection(m_fields), m_prompts(prompts), m_busyGate(new BusyGate(link, this))
 {
@@ -72,7 +73,7 @@ CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, St
             &TrackPower::powerOff);
     connect(&m_batch, &BatchControl::runningChanged, this, &CvPage::onBatchRunning);
     connect(&m_batch, &BatchControl::progress, this, &CvPage::showProgress);
-    connect(&m_burst, &BurstWrite::rowInProgress, this, &CvPage::showRow);
+    connect(&m_burstRows, &CvTableBurstRows::rowInProgress, this, &CvPage::showRow);
     bindFields();
     onBatchRunning(m_batch.isRunning());
 }

@@ -8,6 +8,7 @@
 #include "CvTable.h"
 #include "CvTableActions.h"
 #include "CvTableCsv.h"
+#include "CvTableBurstRows.h"
 #include "DecoderAddresses.h"
 #include "RangeSelection.h"
 
@@ -73,6 +74,7 @@ private:
     CvOperations m_operations;
     CvSingleOperations m_single;
     CvRangeOperations m_range;
+    CvTableBurstRows m_burstRows;
     BurstWrite m_burst;
     CvTableActions m_tableActions;
     CvTableCsv m_tableCsv;

@@ -191,14 +191,14 @@ void FirmwarePage::off()
 void FirmwarePage::readProgrammerVersion()
 {
     setWriting(true);
-    m_link.readVersion(m_log);
+    logVersion(m_link.requestVersion(), m_log);
     setWriting(false);
 }
 
 void FirmwarePage::updateProgrammer()
 {
     setWriting(true);
-    m_link.readVersion(m_log);
+    logVersion(m_link.requestVersion(), m_log);
     m_fileModel->clear();
     m_fileVersion->clear();
     offerUpdate(false, false);

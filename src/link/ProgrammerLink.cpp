@@ -1,7 +1,5 @@
 #include "ProgrammerLink.h"
 
-#include "LineLog.h"
-
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcLink, "zub.link", QtInfoMsg)
@@ -269,7 +267,7 @@ bool ProgrammerLink::exchange(const ProgrammerCommand &command, const QByteArray
     return acknowledged;
 }
 
-void ProgrammerLink::readVersion(LineLog &firmwareLog)
+VersionResult ProgrammerLink::requestVersion()
 {
     using namespace ProgrammerCommands;
     m_cancelRequested = false;
@@ -282,11 +280,11 @@ void ProgrammerLink::readVersion(LineLog &firmwareLog)
     request.tickLimit = kVersionReplyTicks;
     const WaitResult result = wait(request);
     const QString text = QString::fromLatin1(result.bytes);
-
-    if (result.end != WaitEnd::Cancelled) {
-        m_programmerVersion = text;
-        firmwareLog.addLine(QStringLiteral("Programmer FW Version:") + text);
-    }
-    if (text.size() >= kMinVersionLength)
+    const bool complete = text.size() >= kMinVersionLength;
+    if (complete)
         m_programmerConnected = true;
+    if (result.end == WaitEnd::Cancelled)
+        return {VersionStatus::Cancelled, text};
+    m_programmerVersion = text;
+    return {complete ? VersionStatus::Ok : VersionStatus::NoAnswer, text};
 }

@@ -4,6 +4,7 @@
 #include "LinkWait.h"
 #include "ProgrammerCommands.h"
 #include "SerialPort.h"
+#include "VersionResult.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -13,8 +14,6 @@
 #include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLink)
-
-class LineLog;
 
 // The only path to the Programmer: the serial port, the byte primitives, the reply clock, the
 // shared link flags, the one wait every reply goes through and the command-and-acknowledge
@@ -81,8 +80,9 @@ public:
     // each operand byte on its own. Returns whether the command was acknowledged.
     bool exchange(const ProgrammerCommand &command, const QByteArray &operands = {});
 
-    // The detection handshake 'V'; logs the version to the firmware page's log.
-    void readVersion(LineLog &firmwareLog);
+    // The detection handshake 'V'. A full answer counts as a Programmer attached; any answer
+    // not cancelled becomes the Programmer's version.
+    VersionResult requestVersion();
 
 signals:
     void linkBusyChanged(bool busy);

@@ -24,7 +24,7 @@ BurstBootloader::Reply BurstBootloader::receive(quint8 byte, EmulatorFaults &fau
         if (byte != quint8(kOpen))
             return {};
         m_state = State::Records;
-        return {QByteArray{} + kOpenReply + kRecordAccepted};
+        return {faults.burstOpenReply.value_or(QByteArray{} + kOpenReply + kRecordAccepted)};
     case State::Records:
         m_record.append(char(byte));
         if (m_record == QByteArray(2, char(kCloseByte))) {
@@ -54,7 +54,10 @@ BurstBootloader::Reply BurstBootloader::completeRecord(EmulatorFaults &faults)
         return {};
     }
     const int cv = record.cvIndex + 1;
-    if (!record.checksumOk || !SimulatedDecoder::isValidCv(cv)) {
+    const bool refused = faults.refusedBurstRecords > 0;
+    if (refused)
+        --faults.refusedBurstRecords;
+    if (refused || !record.checksumOk || !SimulatedDecoder::isValidCv(cv)) {
         m_records.append(record);
         return {QByteArray(1, kRecordRejected)};
     }

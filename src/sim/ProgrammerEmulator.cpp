@@ -177,12 +177,15 @@ void ProgrammerEmulator::startCommand(char letter, qint64 arrivalUs)
         qCDebug(lcSim) << "ignored byte" << Qt::hex << quint8(letter);
         return;
     }
+    const qint64 readyUs = arrivalUs + m_faults.slowCommandMs * kUsPerMs;
     if (shape->ack)
-        acknowledge(*shape->ack, arrivalUs);
+        acknowledge(*shape->ack, readyUs);
+    // A slow Programmer starts awaiting the operands only once it has acknowledged.
+    m_lastInputUs = readyUs;
     m_pending = Command{letter, {}, arrivalUs / kUsPerMs, false};
     m_operandsExpected = shape->operands;
     if (m_operandsExpected == 0)
-        finishCommand(arrivalUs);
+        finishCommand(readyUs);
 }
 
 void ProgrammerEmulator::finishCommand(qint64 arrivalUs)
@@ -307,17 +310,19 @@ void ProgrammerEmulator::acknowledge(char letter, qint64 readyUs)
     send(m_faults.noiseBeforeAcks + letter, dueUs);
 }
 
-bool ProgrammerEmulator::takeBusyFault()
+bool ProgrammerEmulator::takeFault(int &count)
 {
-    if (m_faults.busyCvReplies <= 0)
+    if (count <= 0)
         return false;
-    --m_faults.busyCvReplies;
+    --count;
     return true;
 }
 
 void ProgrammerEmulator::answerCvRead(int cv, qint64 readyUs)
 {
-    if (takeBusyFault() || !m_trackPowerOn || !SimulatedDecoder::isValidCv(cv)) {
+    if (takeFault(m_faults.unansweredCvReplies))
+        return;
+    if (takeFault(m_faults.busyCvReplies) || !m_trackPowerOn || !SimulatedDecoder::isValidCv(cv)) {
         send(QByteArray(1, kCvBusy), readyUs);
         return;
     }
@@ -327,12 +332,14 @@ void ProgrammerEmulator::answerCvRead(int cv, qint64 readyUs)
     reply += char(cv);
     reply += '=';
     reply += char(m_decoder.cv(cv));
-    send(reply, readyUs);
+    send(reply.left(m_faults.cvReadReplyBytes.value_or(reply.size())), readyUs);
 }
 
 void ProgrammerEmulator::answerCvWrite(int cv, quint8 value, qint64 readyUs)
 {
-    if (takeBusyFault() || !m_trackPowerOn || !SimulatedDecoder::isValidCv(cv)) {
+    if (takeFault(m_faults.unansweredCvReplies))
+        return;
+    if (takeFault(m_faults.busyCvReplies) || !m_trackPowerOn || !SimulatedDecoder::isValidCv(cv)) {
         send(QByteArray(1, kCvBusy), readyUs);
         return;
     }

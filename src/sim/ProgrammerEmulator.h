@@ -130,7 +130,8 @@ private:
     void countTowardsSilence();
     void answerCvRead(int cv, qint64 readyUs);
     void answerCvWrite(int cv, quint8 value, qint64 readyUs);
-    bool takeBusyFault();
+    // Uses up one event of a fault counter; false when it is spent.
+    static bool takeFault(int &count);
     void send(const QByteArray &bytes, qint64 readyUs);
     void sendDeviceReplies(const DeviceReplies &replies);
     bool receiveByProgrammerBootloader(quint8 byte, qint64 arrivalUs);

@@ -98,6 +98,42 @@ struct Parsers
         QStringLiteral("path")};
 };
 
+// The decoder's misbehaviours behind the Programmer.
+struct DecoderParsers
+{
+    QCommandLineOption slowCommands{
+        QStringLiteral("slow-commands"),
+        QStringLiteral("Take up every command this late: acknowledge it then and await its "
+                       "operands from then on."),
+        QStringLiteral("ms")};
+    QCommandLineOption noCvAnswer{
+        QStringLiteral("no-cv-answer"),
+        QStringLiteral("Leave the first N CV reads and writes on the programming track "
+                       "unanswered."),
+        QStringLiteral("n")};
+    QCommandLineOption refuseRecords{QStringLiteral("refuse-records"),
+                                     QStringLiteral("Refuse the first N burst records with '?'."),
+                                     QStringLiteral("n")};
+};
+
+QString readDecoderFaults(const QCommandLineParser &parser, const DecoderParsers &p,
+                          EmulatorFaults &faults)
+{
+    const std::pair<const QCommandLineOption &, int &> counts[] = {
+        {p.slowCommands, faults.slowCommandMs},
+        {p.noCvAnswer, faults.unansweredCvReplies},
+        {p.refuseRecords, faults.refusedBurstRecords}};
+    for (const auto &[option, value] : counts) {
+        if (!parser.isSet(option))
+            continue;
+        const std::optional<int> number = nonNegative(parser.value(option));
+        if (!number)
+            return QStringLiteral("--%1 needs a whole number").arg(option.names().constFirst());
+        value = *number;
+    }
+    return {};
+}
+
 QString readFaults(const QCommandLineParser &parser, const Parsers &p, SimOptions &options)
 {
     if (parser.isSet(p.noAck)) {
@@ -200,6 +236,8 @@ SimCommandLine parseSimCommandLine(const QStringList &arguments)
     parser.addOptions({p.voltage, p.current, p.version, p.paced, p.record, p.trace, p.replay,
                        p.noAck, p.ackDelay, p.busy, p.noise, p.silentAfter, p.vanishAfter,
                        p.replugAfter, p.link});
+    const DecoderParsers decoder;
+    parser.addOptions({decoder.slowCommands, decoder.noCvAnswer, decoder.refuseRecords});
 
     SimCommandLine result;
     if (!parser.parse(arguments)) {
@@ -219,6 +257,8 @@ SimCommandLine parseSimCommandLine(const QStringList &arguments)
     result.error = readValues(parser, p, options);
     if (result.error.isEmpty())
         result.error = readFaults(parser, p, options);
+    if (result.error.isEmpty())
+        result.error = readDecoderFaults(parser, decoder, options.faults);
     if (result.error.isEmpty())
         result.error = checkReplay(parser, p);
     if (result.error.isEmpty())

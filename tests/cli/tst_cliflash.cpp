@@ -111,7 +111,7 @@ private slots:
 
         FirmwareRig window;
         window.emulator.decoder().setModelNumber(4711);
-        window.link.readVersion(window.firmwareLog);
+        logVersion(window.link.requestVersion(), window.firmwareLog);
         DecoderWrite::Job job{FirmwareRig::hexText(image), std::nullopt, {}};
         if (coded) {
             job.coded = ImageBuild::CodedOrigin{model, version};
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(b.run({"flash", "programmer", "--yes"}), int(CliRunner::Done));
 
         FirmwareRig window;
-        window.link.readVersion(window.firmwareLog);
+        logVersion(window.link.requestVersion(), window.firmwareLog);
         QCOMPARE(window.programmerUpdate.run(EmbeddedFirmware::content()).outcome,
                  ProgrammerUpdate::Outcome::Written);
         QCOMPARE(b.emulator.receivedData(), window.emulator.receivedData());

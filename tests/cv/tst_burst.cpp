@@ -1,23 +1,16 @@
+#include "BurstRows.h"
 #include "CvFixture.h"
 
 #include <QTest>
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (const int value : values)
-        result.append(char(value));
-    return result;
-}
-
 // An own-make decoder with CVs 1 to 3 checked; CV 8 reads back maker.
 struct BurstFixture : CvFixture
 {
     explicit BurstFixture(int maker = 13)
     {
-        device.readReply = [maker](int) { return bytes({'d', 0, 0, 0, maker}); };
+        emulator.decoder().setCv(8, quint8(maker));
         table.setCheckedRange(1, 3, true);
         table.setValue(1, "3");
         table.setValue(2, "300");
@@ -29,6 +22,45 @@ struct BurstFixture : CvFixture
 
     // What followed the power-off and reset the burst starts with.
     QByteArray bootloaderTraffic() const { return writtenFrom('B'); }
+    // The decoder's bootloader was closed, not left by falling silent.
+    bool closed() const
+    {
+        return !emulator.inBootloader() && bootloaderTraffic().endsWith(bytes({0xFF, 0xFF}));
+    }
+    qsizetype records() const { return emulator.burstRecords().size(); }
+};
+
+// Rows from a plain list, with no table or fields behind them; the identity answer is given.
+class ListedRows final : public BurstRows
+{
+public:
+    ListedRows(QList<BurstRow> rows, QString identity)
+        : m_rows(std::move(rows)), m_identity(std::move(identity))
+    {}
+
+    bool begin() override { return true; }
+    QString readIdentity(int cv) override
+    {
+        identityCv = cv;
+        return m_identity;
+    }
+    bool takeRows() override { return true; }
+    std::optional<BurstRow> nextRow() override
+    {
+        if (m_next >= m_rows.size())
+            return std::nullopt;
+        return m_rows.at(m_next++);
+    }
+    bool stopRequested() const override { return false; }
+    void finish() override { finished = true; }
+
+    int identityCv = 0;
+    bool finished = false;
+
+private:
+    QList<BurstRow> m_rows;
+    QString m_identity;
+    qsizetype m_next = 0;
 };
 
 } // namespace
@@ -65,13 +97,13 @@ private slots:
         f.table.setChecked(2, false);
         f.burst.burstWriteRange();
 
-        QCOMPARE(f.port.writtenBytes().left(4), QByteArray("C\x00\x08", 3) + 'F');
+        QCOMPARE(f.written().left(4), QByteArray("C\x00\x08", 3) + 'F');
         QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + bytes({0, 0, 3, 3}) +
                                             bytes({0, 2, 7, 9}) + bytes({0xFF, 0xFF}));
         QCOMPARE(f.cvLog.lines, (QStringList{"Read CV 8", "Done", "Wait For Device", "CV 1 Val:3",
                                              "CV 3 Val:7", "Write DONE !!!"}));
         QCOMPARE(f.locoLog.lines, (QStringList{"POWER OFF", "RESET uC"}));
-        QVERIFY(f.device.closed);
+        QVERIFY(f.closed());
         QVERIFY(f.poll.isActive());
         QVERIFY(!f.link.isLinkBusy());
         QVERIFY(!f.batch.isRunning());
@@ -105,7 +137,7 @@ private slots:
         f.clock.onPump = [&] { pollWasActive |= f.poll.isActive(); };
         f.burst.burstWriteRange();
         QVERIFY(!pollWasActive);
-        QVERIFY(f.device.closed);
+        QVERIFY(f.closed());
     }
 
     void identity_data()
@@ -131,10 +163,10 @@ private slots:
         BurstFixture f(maker);
         f.table.setValue(8, tableValue);
         if (!readAnswered)
-            f.device.readReply = [](int) { return QByteArray(); };
+            f.emulator.faults().unansweredCvReplies = 1;
         f.burst.burstWriteRange();
 
-        QCOMPARE(f.port.writtenBytes().contains('B'), goesOn);
+        QCOMPARE(f.written().contains('B'), goesOn);
         QCOMPARE(f.prompts.messages, goesOn ? QStringList() : QStringList{"Zub Device not found!"});
         QVERIFY(f.poll.isActive());
         QVERIFY(!f.link.isLinkBusy());
@@ -142,36 +174,35 @@ private slots:
 
     void openingFails_data()
     {
-        QTest::addColumn<QByteArray>("bootloaderAck");
-        QTest::addColumn<QByteArray>("prompt");
+        QTest::addColumn<bool>("bootloaderAcknowledges");
+        QTest::addColumn<bool>("prompts");
         QTest::addColumn<QByteArray>("openReply");
         QTest::addColumn<QByteArray>("traffic");
         QTest::addColumn<QStringList>("messages");
 
-        QTest::newRow("no b") << QByteArray() << QByteArray(">") << QByteArray(")!")
-                              << QByteArray("B")
+        QTest::newRow("no b") << false << true << QByteArray(")!") << QByteArray("B")
                               << QStringList{"Decoder bootloader did not answer"};
-        QTest::newRow("no prompt") << QByteArray("b") << QByteArray() << QByteArray(")!")
-                                   << QByteArray("B") << QStringList{};
-        QTest::newRow("wrong decoder")
-            << QByteArray("b") << QByteArray(">") << QByteArray("?") << QByteArray("B(")
-            << QStringList{"Decoder don't match !!!"};
-        QTest::newRow("no ready sign") << QByteArray("b") << QByteArray(">") << QByteArray(")")
-                                       << QByteArray("B(") << QStringList{};
+        QTest::newRow("no prompt")
+            << true << false << QByteArray(")!") << QByteArray("B") << QStringList{};
+        QTest::newRow("wrong decoder") << true << true << QByteArray("?") << QByteArray("B(")
+                                       << QStringList{"Decoder don't match !!!"};
+        QTest::newRow("no ready sign")
+            << true << true << QByteArray(")") << QByteArray("B(") << QStringList{};
     }
 
     void openingFails()
     {
-        QFETCH(QByteArray, bootloaderAck);
-        QFETCH(QByteArray, prompt);
+        QFETCH(bool, bootloaderAcknowledges);
+        QFETCH(bool, prompts);
         QFETCH(QByteArray, openReply);
         QFETCH(QByteArray, traffic);
         QFETCH(QStringList, messages);
 
         BurstFixture f;
-        f.device.bootloaderAck = bootloaderAck;
-        f.device.prompt = prompt;
-        f.device.openReply = openReply;
+        if (!bootloaderAcknowledges)
+            f.emulator.faults().unacknowledgedLetters = "B";
+        f.emulator.decoderFlash().faults().silent = !prompts;
+        f.emulator.faults().burstOpenReply = openReply;
         f.burst.burstWriteRange();
 
         QCOMPARE(f.bootloaderTraffic(), traffic);
@@ -184,9 +215,9 @@ private slots:
     void bootloaderWaitEndsAfterTenSeconds()
     {
         BurstFixture f;
-        f.device.bootloaderAck.clear();
+        f.emulator.faults().unacknowledgedLetters = "B";
         f.burst.burstWriteRange();
-        const qint64 sentAt = f.port.writes().last().atMs;
+        const qint64 sentAt = f.lastByteTime();
         QVERIFY(f.clock.nowMs() - sentAt >= 10000);
         QVERIFY(f.clock.nowMs() - sentAt < 10100);
     }
@@ -194,7 +225,7 @@ private slots:
     void threeFailuresInARowEndTheBurst()
     {
         BurstFixture f;
-        f.device.recordReply = [](const QByteArray &) { return QByteArray("?"); };
+        f.emulator.faults().refusedBurstRecords = 1000;
         f.burst.burstWriteRange();
         const QByteArray first = bytes({0, 0, 3, 3});
         QCOMPARE(f.bootloaderTraffic(),
@@ -206,13 +237,17 @@ private slots:
     void successResetsTheFailureCount()
     {
         BurstFixture f;
-        int record = 0;
         // Every CV needs a second try: two failures never add up to three.
-        f.device.recordReply = [&](const QByteArray &) {
-            return QByteArray(++record % 2 ? "?" : "!");
+        f.emulator.faults().refusedBurstRecords = 1;
+        qsizetype refusedAt = 0;
+        f.clock.onPump = [&] {
+            if (f.records() % 2 == 0 && f.records() > refusedAt) {
+                refusedAt = f.records();
+                f.emulator.faults().refusedBurstRecords = 1;
+            }
         };
         f.burst.burstWriteRange();
-        QCOMPARE(f.device.records.size(), 6);
+        QCOMPARE(f.records(), 6);
         QCOMPARE(f.cvLog.lines.count("Write NOT Done"), 3);
         QVERIFY(f.cvLog.lines.contains("CV 3 Val:7"));
     }
@@ -223,12 +258,12 @@ private slots:
         f.table.setCheckedRange(1, 100, true);
         f.fields.setStopCvText("100");
         f.clock.onPump = [&] {
-            if (f.device.records.size() == 2)
+            if (f.records() == 2)
                 f.batch.requestStop();
         };
         f.burst.burstWriteRange();
-        QCOMPARE(f.device.records.size(), 2);
-        QVERIFY(f.device.closed);
+        QCOMPARE(f.records(), 2);
+        QVERIFY(f.closed());
         QCOMPARE(f.cvLog.lines.last(), QStringLiteral("Write DONE !!!"));
         QVERIFY(f.poll.isActive());
     }
@@ -242,13 +277,70 @@ private slots:
         QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + bytes({0xFF, 0xFF}));
     }
 
+    // The burst needs no CV page: any source of rows will do.
+    void writesTheRowsItIsGiven_data()
+    {
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<QByteArray>("traffic");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("own make") << "13"
+                                  << QByteArray("B(") + bytes({0, 4, 9, 13}) +
+                                         bytes({1, 0x2B, 1, 0x2D}) + bytes({0xFF, 0xFF})
+                                  << QStringList{};
+        QTest::newRow("other make")
+            << "145" << QByteArray() << QStringList{"Zub Device not found!"};
+    }
+
+    void writesTheRowsItIsGiven()
+    {
+        QFETCH(QString, identity);
+        QFETCH(QByteArray, traffic);
+        QFETCH(QStringList, messages);
+
+        CvFixture f;
+        ListedRows rows({{5, 9, "5", "9"}, {300, 1, "300", "1"}}, identity);
+        BurstWrite burst(f.link, f.power, f.poll, f.prompts, f.cvLog, rows);
+        burst.burstWriteRange();
+
+        QCOMPARE(rows.identityCv, BurstWrite::kIdentityCv);
+        QCOMPARE(f.writtenFrom('B'), traffic);
+        QCOMPARE(f.prompts.messages, messages);
+        QVERIFY(rows.finished);
+        QVERIFY(!f.link.isLinkBusy());
+        if (messages.isEmpty()) {
+            QCOMPARE(int(f.emulator.decoder().cv(5)), 9);
+            QCOMPARE(int(f.emulator.decoder().cv(300)), 1);
+            QCOMPARE(f.cvLog.lines, (QStringList{"Wait For Device", "CV 5 Val:9", "CV 300 Val:1",
+                                                 "Write DONE !!!"}));
+        }
+    }
+
+    // A record sent again after a refusal carries what the row showed when it was first sent,
+    // whatever the user typed into the fields meanwhile.
+    void retriesSendTheRowAsShown()
+    {
+        BurstFixture f;
+        f.table.setChecked(2, false);
+        f.table.setChecked(3, false);
+        f.emulator.faults().refusedBurstRecords = 1;
+        f.clock.onPump = [&] {
+            if (f.records() == 1)
+                f.fields.setValueText(QStringLiteral("99"));
+        };
+        f.burst.burstWriteRange();
+        const QByteArray first = bytes({0, 0, 3, 3});
+        QCOMPARE(f.bootloaderTraffic(), QByteArray("B(") + first + first + bytes({0xFF, 0xFF}));
+        QCOMPARE(int(f.emulator.decoder().cv(1)), 3);
+    }
+
     void reversedRangeSendsNothing()
     {
         BurstFixture f;
         f.fields.setStartCvText("4");
         f.burst.burstWriteRange();
         QCOMPARE(f.prompts.messages, QStringList{"Stop CV smaller then Start CV!!!"});
-        QVERIFY(f.port.writtenBytes().isEmpty());
+        QVERIFY(f.written().isEmpty());
     }
 };
 

@@ -1,49 +1,13 @@
-#include "BatchControl.h"
-#include "BurstWrite.h"
-#include "CvFields.h"
-#include "CvRangeOperations.h"
-#include "CvSingleOperations.h"
-#include "CvTable.h"
+#include "CvRig.h"
 #include "DecoderIdentity.h"
-#include "DeviceStatus.h"
-#include "MemoryLog.h"
-#include "ProgrammerEmulator.h"
-#include "ProgrammerLink.h"
-#include "RecordingPrompts.h"
-#include "SimulatedPort.h"
-#include "StatusPoll.h"
-#include "TrackPower.h"
-#include "VirtualLinkClock.h"
+#include "EmulatorRig.h"
 
 #include <QTest>
 
 namespace {
 
 // The CV operations against the emulated Programmer and its decoder, on virtual time.
-struct EmulatorBench
-{
-    EmulatorBench() { link.openPort(QStringLiteral("SIM")); }
-
-    VirtualLinkClock clock;
-    ProgrammerEmulator emulator;
-    SimulatedPort port{emulator, clock};
-    RecordingPrompts prompts;
-    ProgrammerLink link{port, clock};
-    DeviceStatus status;
-    MemoryLog locoLog;
-    MemoryLog cvLog;
-    TrackPower power{link, status};
-    QMetaObject::Connection powerLines = logPowerLines(power, locoLog);
-    StatusPoll poll{link, status};
-    CvTable table;
-    CvFields fields;
-    CvOperations operations{link, status, power};
-    CvSingleOperations single{operations, prompts, cvLog,
-                              table,      fields,  {[] { return 3; }, [] { return 5; }}};
-    BatchControl batch;
-    CvRangeOperations range{link, status, prompts, cvLog, table, fields, single, batch};
-    BurstWrite burst{link, power, poll, prompts, cvLog, table, fields, single, batch};
-};
+using EmulatorBench = CvRig<EmulatedLine>;
 
 } // namespace
 

@@ -10,6 +10,13 @@ int count(const QByteArray &bytes, char letter)
     return int(bytes.count(letter));
 }
 
+// The decoder holds twice its number in each of the CVs the tests read.
+void doubleEachCv(CvFixture &f)
+{
+    for (int cv = 1; cv <= 29; ++cv)
+        f.emulator.decoder().setCv(cv, quint8(cv * 2));
+}
+
 } // namespace
 
 // Range read and write over the checked rows, with their retries, refusals and Cancel.
@@ -32,15 +39,14 @@ private slots:
         QFETCH(int, attempts);
 
         CvFixture f;
-        f.device.readReply = [](int) { return QByteArray("e"); };
-        f.device.writeReply = "e";
+        f.emulator.faults().busyCvReplies = 1000;
         f.table.setChecked(2, true);
         f.table.setChecked(4, true);
         f.fields.setStartCvText("1");
         f.fields.setStopCvText("5");
         read ? f.range.readCvRange() : f.range.writeCvRange();
 
-        const QByteArray wire = f.port.writtenBytes();
+        const QByteArray wire = f.written();
         const char command = read ? 'C' : 'W';
         QCOMPARE(count(wire, command), 2 * attempts);
         QCOMPARE(wire.count(QByteArray(1, command) + QByteArray("\x00\x02", 2)), attempts);
@@ -51,14 +57,14 @@ private slots:
     void successMovesOn()
     {
         CvFixture f;
-        f.device.readReply = [](int cv) { return QByteArray("d\0\0\0", 4) + char(cv * 2); };
+        doubleEachCv(f);
         f.table.setCheckedRange(3, 5, true);
         f.fields.setStartCvText("1");
         f.fields.setStopCvText("4");
         QSignalSpy progress(&f.batch, &BatchControl::progress);
         f.range.readCvRange();
 
-        QCOMPARE(count(f.port.writtenBytes(), 'C'), 2);
+        QCOMPARE(count(f.written(), 'C'), 2);
         QCOMPARE(f.table.value(3), QStringLiteral("6"));
         QCOMPARE(f.table.value(4), QStringLiteral("8"));
         QCOMPARE(f.table.value(5), QStringLiteral("0"));
@@ -75,7 +81,7 @@ private slots:
         f.fields.setStartCvText("1");
         f.fields.setStopCvText("2");
         f.range.writeCvRange();
-        const QByteArray wire = f.port.writtenBytes();
+        const QByteArray wire = f.written();
         QVERIFY(wire.contains(QByteArray("W\x00\x01\x03", 4)));
         QVERIFY(wire.contains(QByteArray("W\x00\x02\x2C", 4)));
     }
@@ -111,7 +117,7 @@ private slots:
         QFETCH(QByteArray, wire);
 
         CvFixture f;
-        f.device.readReply = [](int cv) { return QByteArray("d\0\0\0", 4) + char(cv * 2); };
+        doubleEachCv(f);
         f.table.replaceRows({{"29", true, "Configuration", "6"},
                              {"1", true, "Address", "3"},
                              {"2", false, "Start voltage", "9"}});
@@ -119,7 +125,7 @@ private slots:
         f.fields.setStopCvText(stop);
         read ? f.range.readCvRange() : f.range.writeCvRange();
 
-        QCOMPARE(f.port.writtenBytes(), wire);
+        QCOMPARE(f.written(), wire);
         if (read) {
             QCOMPARE(f.table.rows().at(0).value, stop == "29" ? QStringLiteral("58") : "6");
             QCOMPARE(f.table.rows().at(1).value, QStringLiteral("2"));
@@ -139,10 +145,10 @@ private slots:
         f.fields.setStartCvText("1");
         f.fields.setStopCvText("1024");
         f.range.writeCvRange();
-        QCOMPARE(f.port.writtenBytes(), QByteArray("W\x00\x02\x07"
-                                                   "FDW\x00\x04\xFF"
-                                                   "FD",
-                                                   12));
+        QCOMPARE(f.written(), QByteArray("W\x00\x02\x07"
+                                         "FDW\x00\x04\xFF"
+                                         "FD",
+                                         12));
     }
 
     void rowsWithoutACvNumberAreNeverSent()
@@ -157,9 +163,9 @@ private slots:
         f.fields.setStartCvText("0");
         f.fields.setStopCvText("70000");
         f.range.writeCvRange();
-        QCOMPARE(f.port.writtenBytes(), QByteArray("W\x00\x04\x08"
-                                                   "FD",
-                                                   6));
+        QCOMPARE(f.written(), QByteArray("W\x00\x04\x08"
+                                         "FD",
+                                         6));
         for (const QString caption : {"abc", "0", "65536", " 4", "+4"}) {
             QVERIFY2(f.cvLog.lines.contains(
                          QStringLiteral("CV Number \"%1\" skipped: not a number from 1 to 65535")
@@ -177,8 +183,7 @@ private slots:
         f.fields.setStopCvText("6");
         const qint64 start = f.clock.nowMs();
         f.range.writeCvRange();
-        QCOMPARE(f.port.writtenBytes(),
-                 QByteArray("M\x00\x03\x00\x05\x00M\x00\x03\x00\x06\x00", 12));
+        QCOMPARE(f.written(), QByteArray("M\x00\x03\x00\x05\x00M\x00\x03\x00\x06\x00", 12));
         QVERIFY(f.clock.nowMs() - start >= 2000);
     }
 
@@ -190,7 +195,7 @@ private slots:
         f.range.readCvRange();
         QCOMPARE(f.prompts.messages,
                  QStringList(4, QStringLiteral("In POM mode CV Read not available")));
-        QVERIFY(f.port.writtenBytes().isEmpty());
+        QVERIFY(f.written().isEmpty());
     }
 
     void nothingIsSent_data()
@@ -234,7 +239,7 @@ private slots:
             f.fields.setStartCvText(start);
             f.fields.setStopCvText(stop);
             read ? f.range.readCvRange() : f.range.writeCvRange();
-            QVERIFY(f.port.writtenBytes().isEmpty());
+            QVERIFY(f.written().isEmpty());
             QCOMPARE(f.prompts.messages, messages);
         }
     }
@@ -247,7 +252,7 @@ private slots:
         f.table.setValue(2, "5");
         f.fields.setStopCvText("2");
         f.range.writeCvRange();
-        QCOMPARE(count(f.port.writtenBytes(), 'W'), 1);
+        QCOMPARE(count(f.written(), 'W'), 1);
         QVERIFY(f.cvLog.lines.contains("CV 1 skipped: value is not a number"));
         QVERIFY(f.prompts.messages.isEmpty());
     }
@@ -255,6 +260,7 @@ private slots:
     void cancelStopsBetweenCvs()
     {
         CvFixture f;
+        f.emulator.decoder().setCv(1, 42);
         f.table.setCheckedRange(1, 10, true);
         f.clock.onPump = [&] {
             if (f.cvLog.lines.size() == 2)
@@ -262,7 +268,7 @@ private slots:
         };
         f.range.readCvRange();
         // The CV under way finishes; none after it starts.
-        QCOMPARE(count(f.port.writtenBytes(), 'C'), 1);
+        QCOMPARE(count(f.written(), 'C'), 1);
         QCOMPARE(f.table.value(1), QStringLiteral("42"));
         QVERIFY(!f.batch.isRunning());
     }

@@ -2,6 +2,32 @@
 
 #include <QTest>
 
+namespace {
+
+// How the decoder behind the emulated Programmer answers a CV command.
+enum class Answer { Value, CutShort, Busy, None };
+
+void setAnswer(EmulatorFaults &faults, Answer answer)
+{
+    switch (answer) {
+    case Answer::Value:
+        break;
+    case Answer::CutShort:
+        faults.cvReadReplyBytes = 2;
+        break;
+    case Answer::Busy:
+        faults.busyCvReplies = 1;
+        break;
+    case Answer::None:
+        faults.unansweredCvReplies = 1;
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
+
 // Single CV read and write: the bytes on the wire, the evaluation of the replies, the log
 // lines and what reaches the table.
 class CvSingleTest : public QObject
@@ -54,7 +80,7 @@ private slots:
         f.fields.setValueText(value);
         read ? f.single.readCvFromFields() : f.single.writeCvFromFields();
 
-        QCOMPARE(f.port.writtenBytes(), expected);
+        QCOMPARE(f.written(), expected);
         QVERIFY(f.single.isLastCvOpOk());
         QVERIFY(!f.link.isLinkBusy());
         QVERIFY(f.prompts.messages.isEmpty());
@@ -67,12 +93,13 @@ private slots:
         f.fields.setValueText(QStringLiteral("300"));
         QCOMPARE(f.fields.valueText(), QStringLiteral("44"));
         f.single.writeCvFromFields();
-        QCOMPARE(f.port.writtenBytes().left(4), QByteArray("W\x01\x2C\x2C", 4));
+        QCOMPARE(f.written().left(4), QByteArray("W\x01\x2C\x2C", 4));
     }
 
     void readReply_data()
     {
-        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("decoderValue");
+        QTest::addColumn<Answer>("answer");
         QTest::addColumn<int>("ackDelayMs");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("ok");
@@ -80,25 +107,25 @@ private slots:
         QTest::addColumn<QString>("tableValue");
 
         const QStringList done{"Read CV 8", "Done"};
-        QTest::newRow("value read")
-            << QByteArray("d\x01\x02\x03\x0D") << 20 << "13" << true << done << "13";
+        QTest::newRow("value read") << 13 << Answer::Value << 0 << "13" << true << done << "13";
         QTest::newRow("value above 127")
-            << QByteArray("d\x01\x02\x03\xC8") << 20 << "200" << true << done << "200";
+            << 200 << Answer::Value << 0 << "200" << true << done << "200";
         QTest::newRow("short d reply reads 0")
-            << QByteArray("d\x01") << 20 << "0" << true << done << "0";
-        QTest::newRow("busy") << QByteArray("e\x01\x02\x03\x0D") << 20 << "NR" << false
+            << 13 << Answer::CutShort << 0 << "0" << true << done << "0";
+        QTest::newRow("busy") << 13 << Answer::Busy << 0 << "NR" << false
                               << QStringList{"Read CV 8", "Busy"} << "99";
-        QTest::newRow("no reply") << QByteArray() << 20 << "5" << false
+        QTest::newRow("no reply") << 13 << Answer::None << 0 << "5" << false
                                   << QStringList{"Read CV 8", "NACK"} << "99";
         QTest::newRow("acknowledged at tick 10 is refused")
-            << QByteArray("d\x01\x02\x03\x0D") << 1010 << "5" << false << QStringList{} << "99";
+            << 13 << Answer::Value << 1010 << "5" << false << QStringList{} << "99";
         QTest::newRow("acknowledged at tick 9")
-            << QByteArray("d\x01\x02\x03\x0D") << 990 << "13" << true << done << "13";
+            << 13 << Answer::Value << 990 << "13" << true << done << "13";
     }
 
     void readReply()
     {
-        QFETCH(QByteArray, reply);
+        QFETCH(int, decoderValue);
+        QFETCH(Answer, answer);
         QFETCH(int, ackDelayMs);
         QFETCH(QString, value);
         QFETCH(bool, ok);
@@ -106,8 +133,9 @@ private slots:
         QFETCH(QString, tableValue);
 
         CvFixture f;
-        f.device.ackDelayMs = ackDelayMs;
-        f.device.readReply = [&](int) { return reply; };
+        f.emulator.decoder().setCv(8, quint8(decoderValue));
+        setAnswer(f.emulator.faults(), answer);
+        f.emulator.faults().slowCommandMs = ackDelayMs;
         f.table.setValue(8, QStringLiteral("99"));
         f.fields.setValueText(QStringLiteral("5"));
         f.single.readCvFromFields();
@@ -123,7 +151,7 @@ private slots:
     {
         CvFixture f;
         f.single.readCvFromFields();
-        const qint64 cvSentAt = f.port.writes().last().atMs;
+        const qint64 cvSentAt = f.lastByteTime();
         QVERIFY(f.clock.nowMs() - cvSentAt >= 2100);
         QVERIFY(f.clock.nowMs() - cvSentAt < 2200);
     }
@@ -158,11 +186,11 @@ private slots:
         f.status.engineRunning = engineRunning;
         f.fields.setProgrammingTrackMode(programmingTrack);
         if (!powerAnswers)
-            f.device.acknowledged.remove(f.device.acknowledged.indexOf('D'), 1);
+            f.emulator.faults().unacknowledgedLetters = "D";
         f.single.readCvFromFields();
 
         QCOMPARE(f.prompts.messages, QStringList{message});
-        QCOMPARE(f.port.writtenBytes(), written);
+        QCOMPARE(f.written(), written);
         QVERIFY(!f.single.isLastCvOpOk());
         QVERIFY(!f.link.isLinkBusy());
     }
@@ -181,47 +209,47 @@ private slots:
         f.single.readCvFromFields();
         f.clock.onPump = nullptr;
         QVERIFY(!releasedMidway);
-        QCOMPARE(f.port.writtenBytes(), QByteArray("DC\x00\x08", 4));
+        QCOMPARE(f.written(), QByteArray("DC\x00\x08", 4));
         QCOMPARE(f.locoLog.lines, QStringList{"POWER ON"});
         QVERIFY(f.single.isLastCvOpOk());
     }
 
     void programmingTrackWrite_data()
     {
-        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<Answer>("answer");
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<bool>("ok");
 
-        QTest::newRow("accepted") << QByteArray("a")
+        QTest::newRow("accepted") << Answer::Value
                                   << QByteArray("W\x00\x1D\x06"
                                                 "FD",
                                                 6)
                                   << QStringList{"Write CV", "Write CV:29 Value:6"} << true;
-        QTest::newRow("busy still cycles power") << QByteArray("e")
+        QTest::newRow("busy still cycles power") << Answer::Busy
                                                  << QByteArray("W\x00\x1D\x06"
                                                                "FD",
                                                                6)
                                                  << QStringList{"Write CV", "Busy"} << false;
         QTest::newRow("no reply leaves power alone")
-            << QByteArray() << QByteArray("W\x00\x1D\x06", 4) << QStringList{"Write CV", "NACK"}
+            << Answer::None << QByteArray("W\x00\x1D\x06", 4) << QStringList{"Write CV", "NACK"}
             << false;
     }
 
     void programmingTrackWrite()
     {
-        QFETCH(QByteArray, reply);
+        QFETCH(Answer, answer);
         QFETCH(QByteArray, written);
         QFETCH(QStringList, log);
         QFETCH(bool, ok);
 
         CvFixture f;
-        f.device.writeReply = reply;
+        setAnswer(f.emulator.faults(), answer);
         f.fields.setCvNumberText(QStringLiteral("29"));
         f.fields.setValueText(QStringLiteral("6"));
         f.single.writeCvFromFields();
 
-        QCOMPARE(f.port.writtenBytes(), written);
+        QCOMPARE(f.written(), written);
         QCOMPARE(f.cvLog.lines, log);
         QCOMPARE(f.single.isLastCvOpOk(), ok);
         // The typed value reaches the table whatever the decoder said.
@@ -234,22 +262,15 @@ private slots:
     {
         CvFixture f;
         f.single.writeCvFromFields();
-        const auto at = [&](char letter) {
-            for (const ScriptedPort::Written &w : f.port.writes()) {
-                if (w.bytes == QByteArray(1, letter))
-                    return w.atMs;
-            }
-            return qint64(-1);
-        };
-        QVERIFY(at('D') - at('F') >= 1000);
+        QVERIFY(f.commandTime('D') - f.commandTime('F') >= 1000);
         QCOMPARE(f.locoLog.lines, (QStringList{"POWER OFF", "POWER ON"}));
-        QVERIFY(!f.port.writtenBytes().contains('R'));
+        QVERIFY(!f.written().contains('R'));
     }
 
     void unacknowledgedWriteIsSilent()
     {
         CvFixture f;
-        f.device.acknowledged = "DF";
+        f.emulator.faults().unacknowledgedLetters = "W";
         f.single.writeCvFromFields();
         QVERIFY(f.cvLog.lines.isEmpty());
         QVERIFY(f.prompts.messages.isEmpty());
@@ -310,13 +331,14 @@ private slots:
         f.locomotiveAddress = address;
         f.single.writeCvFromFields();
         QCOMPARE(f.prompts.messages, QStringList{message});
-        QVERIFY(f.port.writtenBytes().isEmpty());
+        QVERIFY(f.written().isEmpty());
         QVERIFY(!f.link.isLinkBusy());
     }
 
     void cvBeyondTheTableIsReadButNotStored()
     {
         CvFixture f;
+        f.emulator.decoder().setCv(11, 42);
         f.table.replaceRows(CvTable::defaultRows(10));
         f.fields.setCvNumberText(QStringLiteral("11"));
         f.single.readCvFromFields();
@@ -329,10 +351,11 @@ private slots:
     void cancelledReadStoresNothing()
     {
         CvFixture f;
-        f.device.readReply = [](int) { return QByteArray("d\x01"); };
-        f.device.readReplyDelayMs = 100;
+        f.emulator.faults().cvReadReplyBytes = 2;
+        // The cut reply is in; the read still waits for the rest of it.
         f.clock.onPump = [&] {
-            if (f.cvLog.lines.size() == 1 && f.clock.nowMs() > 600)
+            if (f.cvLog.lines.size() == 1 &&
+                f.clock.nowMs() - f.commandTime('C') > ProgrammerEmulator::kCvReadMs + 100)
                 f.link.setCancelRequested(true);
         };
         f.table.setValue(8, QStringLiteral("13"));

@@ -35,9 +35,11 @@ void TestSimSerialPath::versionPowerAndStatusOverThePty()
     const bool opened = link.openPort(sim.portPath());
     QVERIFY2(opened, qPrintable(link.lastOpenError().value_or(SerialPort::OpenError{}).text));
 
-    MemoryLog firmwareLog;
-    link.readVersion(firmwareLog);
+    const VersionResult version = link.requestVersion();
     QVERIFY(link.isProgrammerConnected());
+    QCOMPARE(version.status, VersionStatus::Ok);
+    MemoryLog firmwareLog;
+    logVersion(version, firmwareLog);
     QCOMPARE(firmwareLog.lines, QStringList{"Programmer FW Version:12.34"});
 
     DeviceStatus status;

@@ -159,8 +159,7 @@ void TestProgrammerUpdate::commandsWorkAfterAnUpdate()
 {
     FirmwareRig rig;
     rig.programmerUpdate.run(FirmwareRig::programmerFirmware(HexRecords::counting(300), "04.02"));
-    MemoryLog log;
-    rig.link.readVersion(log);
+    QCOMPARE(rig.link.requestVersion().version, QString::fromLatin1(rig.emulator.version()));
     QCOMPARE(rig.link.programmerVersion(), QString::fromLatin1(rig.emulator.version()));
 }
 
@@ -194,8 +193,7 @@ void TestProgrammerUpdate::offer()
     QFETCH(bool, updated);
     FirmwareRig rig;
     rig.emulator.setVersion(programmerVersion.toLatin1());
-    MemoryLog versionLog;
-    rig.link.readVersion(versionLog);
+    rig.link.requestVersion();
     RecordingPrompts prompts;
     prompts.defaultAnswer = answer;
     const int commandsBefore = rig.emulator.commands().size();

@@ -1,4 +1,4 @@
-#include "LinkFixture.h"
+#include "ScriptedLine.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -75,7 +75,7 @@ private slots:
         QFETCH(bool, acknowledged);
         QFETCH(int, waitMs);
 
-        LinkFixture f;
+        ScriptedRig f;
         if (!reply.isEmpty())
             f.answer(rules.letter, reply, delayMs);
 
@@ -112,7 +112,7 @@ private slots:
         QFETCH(bool, acknowledged);
         QFETCH(int, discards);
 
-        LinkFixture f;
+        ScriptedRig f;
         f.port.reply(acksOf(rules));
         QCOMPARE(f.link.exchange(rules), acknowledged);
         QCOMPARE(f.port.clearCalls(), discards);
@@ -128,7 +128,7 @@ private slots:
     void cancelEndsTheWaitAtOnce()
     {
         QFETCH(ProgrammerCommand, rules);
-        LinkFixture f;
+        ScriptedRig f;
         f.answer(rules.letter, acksOf(rules).left(1), 150);
         f.clock.onPump = [&f, &rules] {
             const qint64 sentAt = f.writeTime(rules.letter);
@@ -155,7 +155,7 @@ private slots:
     {
         QFETCH(bool, failWrites);
         QFETCH(bool, failReads);
-        LinkFixture f;
+        ScriptedRig f;
         QSignalSpy latched(&f.link, &ProgrammerLink::portErrorLatched);
         f.answer('D', "d", 10);
         f.port.failWrites = failWrites;
@@ -185,7 +185,7 @@ private slots:
 
     void missingPortRefusesQuietly()
     {
-        LinkFixture f;
+        ScriptedRig f;
         f.port.openError = SerialPort::OpenError{QStringLiteral("no such port")};
         QVERIFY(!f.link.openPort(QStringLiteral("COM9")));
         QVERIFY(f.link.isPortFailed());
@@ -214,7 +214,7 @@ private slots:
     {
         QFETCH(int, limit);
         QFETCH(int, pauseMs);
-        LinkFixture f;
+        ScriptedRig f;
         f.port.reply("q", 20);
 
         f.link.pauseTicks(limit);
@@ -226,7 +226,7 @@ private slots:
 
     void cancelEndsThePause()
     {
-        LinkFixture f;
+        ScriptedRig f;
         f.clock.onPump = [&f] {
             if (f.clock.nowMs() >= 120)
                 f.link.setCancelRequested(true);

@@ -1,7 +1,9 @@
-#include "LinkFixture.h"
+#include "ScriptedLine.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+Q_DECLARE_METATYPE(VersionStatus)
 
 class LinkPrimitivesTest : public QObject
 {
@@ -10,7 +12,7 @@ class LinkPrimitivesTest : public QObject
 private slots:
     void purgeDrainsTheInput()
     {
-        LinkFixture f;
+        ScriptedRig f;
         f.port.reply("abc");
         f.link.purge(true, true);
         QCOMPARE(f.link.awaitByte(0), std::nullopt);
@@ -23,7 +25,7 @@ private slots:
     {
         // A device that never stops sending (a wrong device on the port) must not freeze the
         // window inside the drain, which pumps no events.
-        LinkFixture f;
+        ScriptedRig f;
         constexpr int kBabbleMs = 60'000;
         for (int ms = 0; ms < kBabbleMs; ++ms)
             f.port.reply("$", ms);
@@ -34,7 +36,7 @@ private slots:
 
     void failingDiscardLatchesAPortError()
     {
-        LinkFixture f;
+        ScriptedRig f;
         QSignalSpy latched(&f.link, &ProgrammerLink::portErrorLatched);
         f.port.failClear = true;
 
@@ -80,7 +82,7 @@ private slots:
         QFETCH(int, expected);
         QFETCH(int, elapsedMs);
 
-        LinkFixture f;
+        ScriptedRig f;
         for (qsizetype i = 0; i < bytes.size(); ++i)
             f.port.reply(bytes.mid(i, 1), delaysMs.at(i));
 
@@ -91,7 +93,7 @@ private slots:
 
     void cancelEndsAwaitByte()
     {
-        LinkFixture f;
+        ScriptedRig f;
         f.port.reply("A", 400);
         f.clock.onPump = [&f] {
             if (f.clock.nowMs() >= 30)
@@ -105,38 +107,48 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("connectedBefore");
+        QTest::addColumn<VersionStatus>("status");
         QTest::addColumn<bool>("connected");
         QTest::addColumn<QString>("version");
         QTest::addColumn<int>("waitMs");
 
-        QTest::newRow("five characters") << QByteArray("04.01") << false << true << "04.01" << 100;
-        QTest::newRow("four characters") << QByteArray("4.01") << false << false << "4.01" << 400;
+        QTest::newRow("five characters")
+            << QByteArray("04.01") << false << VersionStatus::Ok << true << "04.01" << 100;
+        QTest::newRow("four characters")
+            << QByteArray("4.01") << false << VersionStatus::NoAnswer << false << "4.01" << 400;
         QTest::newRow("six characters, five read")
-            << QByteArray("04.01Z") << false << true << "04.01" << 100;
-        QTest::newRow("no answer") << QByteArray() << false << false << "" << 400;
+            << QByteArray("04.01Z") << false << VersionStatus::Ok << true << "04.01" << 100;
+        QTest::newRow("no answer")
+            << QByteArray() << false << VersionStatus::NoAnswer << false << "" << 400;
         QTest::newRow("short answer keeps an earlier detection")
-            << QByteArray("4.01") << true << true << "4.01" << 400;
-        QTest::newRow("Latin-1 byte")
-            << QByteArray("V\xe9.01") << false << true << QStringLiteral("V\u00e9.01") << 100;
+            << QByteArray("4.01") << true << VersionStatus::NoAnswer << true << "4.01" << 400;
+        QTest::newRow("Latin-1 byte") << QByteArray("V\xe9.01") << false << VersionStatus::Ok
+                                      << true << QStringLiteral("V\u00e9.01") << 100;
     }
 
     void versionRequest()
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, connectedBefore);
+        QFETCH(VersionStatus, status);
         QFETCH(bool, connected);
         QFETCH(QString, version);
         QFETCH(int, waitMs);
 
-        LinkFixture f;
+        ScriptedRig f;
         f.link.setProgrammerConnected(connectedBefore);
         f.answer('V', reply, 20);
 
-        f.link.readVersion(f.log);
+        const VersionResult result = f.link.requestVersion();
 
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.version, version);
         QCOMPARE(f.link.isProgrammerConnected(), connected);
         QCOMPARE(f.link.programmerVersion(), version);
-        QCOMPARE(f.log.lines, QStringList{QStringLiteral("Programmer FW Version:") + version});
+        MemoryLog firmwareLog;
+        logVersion(result, firmwareLog);
+        QCOMPARE(firmwareLog.lines,
+                 QStringList{QStringLiteral("Programmer FW Version:") + version});
         QCOMPARE(f.writtenChunks(), QList<QByteArray>{"V"});
         QCOMPARE(f.clock.nowMs() - f.writeTime('V'), qint64(waitMs));
         QCOMPARE(f.port.clearCalls(), 1);
@@ -145,13 +157,16 @@ private slots:
 
     void cancelledVersionRequestLogsNothing()
     {
-        LinkFixture f;
+        ScriptedRig f;
         f.answer('V', "04.01", 250);
         f.clock.onPump = [&f] { f.link.setCancelRequested(true); };
 
-        f.link.readVersion(f.log);
+        const VersionResult result = f.link.requestVersion();
 
-        QVERIFY(f.log.lines.isEmpty());
+        QCOMPARE(result.status, VersionStatus::Cancelled);
+        MemoryLog firmwareLog;
+        logVersion(result, firmwareLog);
+        QVERIFY(firmwareLog.lines.isEmpty());
         QVERIFY(f.link.programmerVersion().isEmpty());
         QVERIFY(!f.link.isProgrammerConnected());
     }

@@ -1,4 +1,4 @@
-#include "LinkFixture.h"
+#include "ScriptedLine.h"
 
 #include <QTest>
 
@@ -92,7 +92,7 @@ private slots:
         QFETCH(QByteArray, read);
         QFETCH(int, endedAtMs);
 
-        LinkFixture f;
+        ScriptedRig f;
         for (qsizetype i = 0; i < arrivals.bytes.size(); ++i)
             f.port.reply(arrivals.bytes.mid(i, 1), arrivals.atMs.at(i));
         const auto due = [&f](int atMs) { return atMs >= 0 && f.clock.nowMs() >= atMs; };
@@ -115,7 +115,7 @@ private slots:
 
     void uncancellableWaitIgnoresCancel()
     {
-        LinkFixture f;
+        ScriptedRig f;
         f.clock.onPump = [&f] { f.link.setCancelRequested(true); };
         WaitFor wait = request(0, {}, {}, 200);
         wait.cancellable = false;
@@ -135,7 +135,7 @@ private slots:
     {
         QFETCH(WaitFor, pause);
         QFETCH(int, endedAtMs);
-        LinkFixture f;
+        ScriptedRig f;
         f.port.reply("q", 20);
         pause.readBytes = false;
         pause.pauseSliceMs = 1;

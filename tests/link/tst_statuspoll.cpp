@@ -1,5 +1,5 @@
 #include "DeviceStatus.h"
-#include "LinkFixture.h"
+#include "ScriptedLine.h"
 #include "StatusPoll.h"
 #include "StatusReply.h"
 #include "TrackPower.h"
@@ -7,13 +7,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class PollFixture : public LinkFixture
+class PollFixture : public ScriptedRig
 {
 public:
-    DeviceStatus status;
     StatusPoll poll{link, status};
-    TrackPower power{link, status};
-    QMetaObject::Connection powerLines = logPowerLines(power, log);
 };
 
 class StatusPollTest : public QObject

@@ -1,5 +1,5 @@
 #include "DeviceStatus.h"
-#include "LinkFixture.h"
+#include "ScriptedLine.h"
 #include "TrackPower.h"
 
 #include <QSignalSpy>
@@ -7,7 +7,7 @@
 
 // The power operations on a scripted Programmer; they must hold the link through every wait,
 // so the status poll cannot slip in between.
-class PowerFixture : public LinkFixture
+class PowerFixture : public ScriptedRig
 {
 public:
     PowerFixture()
@@ -18,9 +18,6 @@ public:
         };
     }
 
-    DeviceStatus status;
-    TrackPower power{link, status};
-    QMetaObject::Connection powerLines = logPowerLines(power, log);
     bool linkFreedDuringRun = false;
 };
 
@@ -58,7 +55,7 @@ private slots:
         const PowerResult result = f.power.powerOn();
 
         QCOMPARE(f.writtenChunks(), QList<QByteArray>{"D"});
-        QCOMPARE(f.log.lines, QStringList{logLine});
+        QCOMPARE(f.locoLog.lines, QStringList{logLine});
         QCOMPARE(result.lines, QStringList{logLine});
         QCOMPARE(result.acknowledged, powered);
         QCOMPARE(writesWhenChanged, 0);
@@ -121,7 +118,7 @@ private slots:
         const PowerResult result = f.power.powerOff();
 
         QCOMPARE(f.writtenChunks(), (QList<QByteArray>{"F", "R"}));
-        QCOMPARE(f.log.lines, logLines);
+        QCOMPARE(f.locoLog.lines, logLines);
         QCOMPARE(result.lines, logLines);
         QCOMPARE(result.acknowledged, answerF && answerR);
         QCOMPARE(f.status.trackPowerOn, powered);

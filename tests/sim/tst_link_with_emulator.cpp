@@ -167,12 +167,15 @@ void TestLinkWithEmulator::versionRequest()
 
     Bench bench;
     bench.emulator.setVersion(version);
-    MemoryLog firmwareLog;
-    bench.link.readVersion(firmwareLog);
+    const VersionResult result = bench.link.requestVersion();
 
     const QString seen = QString::fromLatin1(version.left(5));
+    QCOMPARE(result.isOk(), connected);
+    QCOMPARE(result.version, seen);
     QCOMPARE(bench.link.isProgrammerConnected(), connected);
     QCOMPARE(bench.link.programmerVersion(), seen);
+    MemoryLog firmwareLog;
+    logVersion(result, firmwareLog);
     QCOMPARE(firmwareLog.lines, QStringList{"Programmer FW Version:" + seen});
 }
 

@@ -33,6 +33,8 @@ private slots:
     void missingOperandsAreAbandoned();
     void operandsArrivingInTimeComplete();
     void lateAcknowledgement();
+    void slowProgrammerAwaitsOperandsFromItsAcknowledgement();
+    void cvReplyFaults();
     void noiseAheadOfAcknowledgements();
     void busyFaultAnswersTheNextCvOperations();
     void silentProgrammerHearsButNeverActs();
@@ -255,6 +257,33 @@ void TestProgrammerEmulator::lateAcknowledgement()
     emulator.receive("D", 40);
     QVERIFY(emulator.takeRepliesDueBy(289).isEmpty());
     QCOMPARE(emulator.takeRepliesDueBy(290), "d");
+}
+
+void TestProgrammerEmulator::slowProgrammerAwaitsOperandsFromItsAcknowledgement()
+{
+    ProgrammerEmulator emulator;
+    emulator.faults().slowCommandMs = 990;
+    emulator.receive("D", 0);
+    emulator.receive("C", 1000);
+    QCOMPARE(emulator.takeRepliesDueBy(1989), "d");
+    QCOMPARE(emulator.takeRepliesDueBy(1990), "c");
+    // Far past the operand time-out counted from the letter, within it counted from the ack.
+    emulator.receive(bytes({0, 1}), 2000);
+    QCOMPARE(emulator.commands().constLast().operands, bytes({0, 1}));
+    QVERIFY(emulator.commands().constLast().complete);
+    QCOMPARE(emulator.takeRepliesDueBy(kLongAfterMs), bytes({'d', 0, 1, '=', 3}));
+}
+
+void TestProgrammerEmulator::cvReplyFaults()
+{
+    ProgrammerEmulator emulator;
+    emulator.faults().unansweredCvReplies = 1;
+    emulator.faults().cvReadReplyBytes = 2;
+    emulator.receive("D", 0);
+    emulator.receive(bytes({'W', 0, 1, 9}), 0);
+    emulator.receive(bytes({'C', 0, 1}), 3000);
+    QCOMPARE(emulator.takeRepliesDueBy(kLongAfterMs), bytes({'d', 'w', 'c', 'd', 0}));
+    QCOMPARE(int(emulator.decoder().cv(1)), int(SimulatedDecoder::kDefaultAddress));
 }
 
 void TestProgrammerEmulator::noiseAheadOfAcknowledgements()

@@ -34,7 +34,7 @@ Outcome runSession(ProgrammerLink &link)
     DeviceStatus status;
     TrackPower power(link, status);
     StatusPoll poll(link, status);
-    link.readVersion(firmwareLog);
+    logVersion(link.requestVersion(), firmwareLog);
     power.powerOn();
     poll.pollOnce();
     return {firmwareLog.lines, status.trackPowerOn, status.voltageText};

@@ -75,7 +75,7 @@ private slots:
         ProgrammerLink link(port, clock);
         QVERIFY(link.openPort(stableName));
         MemoryLog firmwareLog;
-        link.readVersion(firmwareLog);
+        logVersion(link.requestVersion(), firmwareLog);
         QVERIFY(link.isProgrammerConnected());
         link.closePort();
         QVERIFY(sim.stop());

@@ -161,13 +161,46 @@ private slots:
         QCOMPARE(line.options.vanishAfterSeconds, std::optional<int>(3));
     }
 
+    void decoderFaultsAreTaken()
+    {
+        const SimCommandLine line =
+            parse({"--slow-commands", "990", "--no-cv-answer=2", "--refuse-records", "3"});
+        QCOMPARE(line.error, QString());
+        QCOMPARE(line.options.faults.slowCommandMs, 990);
+        QCOMPARE(line.options.faults.unansweredCvReplies, 2);
+        QCOMPARE(line.options.faults.refusedBurstRecords, 3);
+    }
+
+    void badDecoderFaultsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("negative time")
+            << QStringList{"--slow-commands", "-1"} << "--slow-commands needs a whole number";
+        QTest::newRow("count not a number")
+            << QStringList{"--no-cv-answer", "all"} << "--no-cv-answer needs a whole number";
+        QTest::newRow("empty count")
+            << QStringList{"--refuse-records="} << "--refuse-records needs a whole number";
+    }
+
+    void badDecoderFaultsAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const SimCommandLine line = parse(arguments);
+        QCOMPARE(line.error, error);
+        QCOMPARE(line.options.faults.refusedBurstRecords, 0);
+    }
+
     void helpNamesEveryFault()
     {
         const SimCommandLine line = parse({QStringLiteral("--help")});
         QVERIFY(line.error.isEmpty());
         for (const char *option :
              {"--no-ack", "--ack-delay", "--busy", "--noise", "--silent-after", "--vanish-after",
-              "--replug-after", "--link", "--paced", "--record", "--trace", "--replay"})
+              "--replug-after", "--link", "--paced", "--record", "--trace", "--replay",
+              "--slow-commands", "--no-cv-answer", "--refuse-records"})
             QVERIFY2(line.helpText.contains(QLatin1String(option)), option);
     }
 };

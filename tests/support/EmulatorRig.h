@@ -1,28 +1,18 @@
 #pragma once
 
-#include "DeviceStatus.h"
-#include "MemoryLog.h"
+#include "LinkRig.h"
 #include "ProgrammerEmulator.h"
-#include "ProgrammerLink.h"
-#include "RecordingPrompts.h"
 #include "SimulatedPort.h"
-#include "TrackPower.h"
-#include "VirtualLinkClock.h"
 
 #include <QList>
 
-// The emulated Programmer on virtual time behind the link objects the main window shares: the
-// link, the device status, track power with its lines in the locomotive log, and the prompts.
-struct EmulatorRig
+// The emulated Programmer behind the port.
+class EmulatedLine
 {
-    EmulatorRig() { link.openPort(QString::fromLatin1(SimulatedPort::kPortName)); }
+public:
+    static constexpr const char *kPortName = SimulatedPort::kPortName;
 
-    // Track power switched on as the "Power On" button does, with its log line dropped.
-    void powerOn()
-    {
-        power.powerOn();
-        locoLog.lines.clear();
-    }
+    explicit EmulatedLine(LinkClock &clock) : port(emulator, clock) {}
 
     // The command letters the emulator received, in order.
     QByteArray letters() const
@@ -39,16 +29,12 @@ struct EmulatorRig
     }
     ProgrammerEmulator::Command lastCommand() const { return emulator.commands().constLast(); }
 
-    VirtualLinkClock clock;
     ProgrammerEmulator emulator;
-    SimulatedPort port{emulator, clock};
-    RecordingPrompts prompts;
-    ProgrammerLink link{port, clock};
-    DeviceStatus status;
-    MemoryLog locoLog;
-    TrackPower power{link, status};
-    QMetaObject::Connection powerLines = logPowerLines(power, locoLog);
+    SimulatedPort port;
 };
+
+// The emulated Programmer on virtual time behind the link objects the main window shares.
+using EmulatorRig = LinkRig<EmulatedLine>;
 
 inline QByteArray bytes(std::initializer_list<int> values)
 {

@@ -1,22 +1,19 @@
 #pragma once
 
-#include "MemoryLog.h"
-#include "ProgrammerLink.h"
-#include "RecordingPrompts.h"
+#include "LinkRig.h"
 #include "ScriptedPort.h"
-#include "VirtualLinkClock.h"
 
 #include <map>
 
-// A link on an open scripted port, on virtual time, with a device that answers single-letter
-// commands from a table.
-class LinkFixture
+// A scripted port whose device answers single-letter commands from a table.
+class ScriptedLine
 {
 public:
-    LinkFixture()
+    static constexpr char kPortName[] = "SCRIPTED";
+
+    explicit ScriptedLine(LinkClock &clock) : port(clock)
     {
         port.onWrite = [this](const QByteArray &bytes) { answerCommand(bytes); };
-        link.openPort(QStringLiteral("SCRIPTED"));
     }
 
     // Every later write of the letter alone is answered with reply, delayMs after the write.
@@ -43,11 +40,7 @@ public:
         return chunks;
     }
 
-    VirtualLinkClock clock;
-    ScriptedPort port{clock};
-    RecordingPrompts prompts;
-    ProgrammerLink link{port, clock};
-    MemoryLog log;
+    ScriptedPort port;
 
 private:
     struct Answer
@@ -67,3 +60,6 @@ private:
 
     std::map<char, Answer> m_answers;
 };
+
+// The link on a scripted port, on virtual time.
+using ScriptedRig = LinkRig<ScriptedLine>;
