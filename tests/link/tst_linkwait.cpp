@@ -171,7 +171,7 @@ private slots:
         QFETCH(int, cancelAtMs);
         QFETCH(bool, fellQuiet);
         QFETCH(int, endedAtMs);
-        LinkFixture f;
+        ScriptedRig f;
         for (qsizetype i = 0; i < arrivals.bytes.size(); ++i)
             f.port.reply(arrivals.bytes.mid(i, 1), arrivals.atMs.at(i));
         f.clock.onPump = [&] {
