@@ -7,8 +7,8 @@
 #include "CvSingleOperations.h"
 #include "CvTable.h"
 #include "CvTableActions.h"
-#include "CvTableCsv.h"
 #include "CvTableBurstRows.h"
+#include "CvTableCsv.h"
 #include "DecoderAddresses.h"
 #include "RangeSelection.h"
 
