@@ -74,14 +74,19 @@ CvCommands::RangeOutcome CvCommands::readRange(const QList<int> &cvs)
 {
     prepareTable(cvs);
     m_fields.setProgrammingTrackMode(true);
+    return runRange(QStringLiteral("reading"), &CvRangeOperations::readCvRange);
+}
+
+CvCommands::RangeOutcome CvCommands::runRange(const QString &verb, void (CvRangeOperations::*run)())
+{
     RangeOutcome outcome;
     if (!m_session.ensurePower()) {
         outcome.refused = true;
         return outcome;
     }
     const qsizetype messages = m_session.prompts.messages().size();
-    m_session.progress.begin(QStringLiteral("reading"));
-    m_range.readCvRange();
+    m_session.progress.begin(verb);
+    (m_range.*run)();
     m_session.progress.finish();
     outcome.refused = m_session.prompts.messages().size() != messages;
     outcome.results = m_results;
@@ -180,18 +185,7 @@ CvCommands::RangeOutcome CvCommands::writeRange(const QList<CvEntry> &entries)
         m_table.setValue(entry.cv, entry.value);
     m_fields.setProgrammingTrackMode(!m_session.options.onMain);
     m_fields.setMultiFunctionDecoder(!m_session.options.accessoryDecoder);
-    RangeOutcome outcome;
-    if (!m_session.ensurePower()) {
-        outcome.refused = true;
-        return outcome;
-    }
-    const qsizetype messages = m_session.prompts.messages().size();
-    m_session.progress.begin(QStringLiteral("writing"));
-    m_range.writeCvRange();
-    m_session.progress.finish();
-    outcome.refused = m_session.prompts.messages().size() != messages;
-    outcome.results = m_results;
-    return outcome;
+    return runRange(QStringLiteral("writing"), &CvRangeOperations::writeCvRange);
 }
 
 QList<int> CvCommands::burstWrite(const QList<CvEntry> &entries)

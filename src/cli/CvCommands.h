@@ -42,6 +42,8 @@ private:
 
     RangeOutcome readRange(const QList<int> &cvs);
     RangeOutcome writeRange(const QList<CvEntry> &entries);
+    // Runs a range operation with track power on and progress shown under verb.
+    RangeOutcome runRange(const QString &verb, void (CvRangeOperations::*run)());
     QList<int> burstWrite(const QList<CvEntry> &entries);
     void prepareTable(const QList<int> &cvs);
     std::optional<QList<CvEntry>> entriesToWrite(int &exitCode);

@@ -1,9 +1,10 @@
 #include "CvFile.h"
 
+#include "WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace CvFile {
 
@@ -104,37 +105,12 @@ QByteArray serialize(const QList<CvRow> &rows)
 
 ParseResult load(const QString &path)
 {
-    QFile file(path);
-    if (file.size() > kMaxFileSize)
-        return QStringLiteral("%1: %2").arg(path, tooLargeMessage());
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
-    // Bounded even here: a pipe or a growing file has no size to check beforehand.
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-    ParseResult result = parse(bytes);
-    if (const QString *error = std::get_if<QString>(&result))
-        return QStringLiteral("%1: %2").arg(path, *error);
-    return result;
+    return WholeFile::load<ParseResult>(path, kMaxFileSize, tooLargeMessage(), parse);
 }
 
 std::optional<QString> save(const QString &path, const QList<CvRow> &rows)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    const QByteArray bytes = serialize(rows);
-    // A full disk shows as a short write, or as a failed flush of a buffered one, neither of
-    // which the commit notices. Leaving without a commit drops the temporary file.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        return QStringLiteral("Cannot write %1: only part of the file could be written (is the "
-                              "disk full?)")
-            .arg(path);
-    }
-    if (!file.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    return std::nullopt;
+    return WholeFile::save(path, serialize(rows));
 }
 
 std::optional<QString> StartUpSource::missingMessage() const

@@ -1,19 +1,8 @@
 #include "CliOptions.h"
 #include "CvList.h"
+#include "VariantError.h"
 
 #include <QTest>
-
-namespace {
-
-template <typename Result> const char *errorOf(const Result &result)
-{
-    const QString *error = std::get_if<QString>(&result);
-    static QByteArray text;
-    text = error ? error->toUtf8() : QByteArray();
-    return text.constData();
-}
-
-} // namespace
 
 class CliOptionsTest : public QObject
 {

@@ -1,20 +1,9 @@
 #include "CvSource.h"
+#include "VariantError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-template <typename Result> const char *errorOf(const Result &result)
-{
-    const QString *error = std::get_if<QString>(&result);
-    static QByteArray text;
-    text = error ? error->toUtf8() : QByteArray();
-    return text.constData();
-}
-
-} // namespace
 
 // The files `zub` reads CVs from and writes them to: CV files and CSV, told apart by the name.
 class CvSourceTest : public QObject

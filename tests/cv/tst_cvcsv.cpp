@@ -1,21 +1,10 @@
 #include "ByteMutator.h"
 #include "CvCsv.h"
+#include "VariantError.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<CvRow>)
-
-namespace {
-
-template <typename Result> const char *errorOf(const Result &result)
-{
-    const QString *error = std::get_if<QString>(&result);
-    static QByteArray text;
-    text = error ? error->toUtf8() : QByteArray();
-    return text.constData();
-}
-
-} // namespace
 
 class CvCsvTest : public QObject
 {
