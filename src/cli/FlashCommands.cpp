@@ -26,10 +26,6 @@ FlashCommands::FlashCommands(CliSession &session, QObject *parent)
 
 void FlashCommands::showProgress(int pagesWritten, int pageCount)
 {
-    // Each transfer clears the cancel when it starts: a Ctrl-C pressed before that still stops
-    // it before its first page.
-    if (m_session.interrupted)
-        m_session.link.setCancelRequested(true);
     if (pagesWritten == 0)
         m_session.progress.begin(QStringLiteral("writing page"));
     if (pagesWritten < pageCount)
@@ -59,9 +55,6 @@ int FlashCommands::decoder()
         m_session.say(QStringLiteral("%1 written into the decoder").arg(fileName));
         return CliSession::Done;
     case DecoderWrite::Outcome::ModelMismatch:
-        // A Ctrl-C during the model check cancels its reads: no model was compared.
-        if (m_session.interrupted)
-            return CliSession::Failed;
         m_session.fail(result.message);
         m_session.fail(QStringLiteral("decoder model %1, file model %2")
                            .arg(result.attachedModelText, loaded.modelName));

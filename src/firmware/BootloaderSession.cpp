@@ -28,10 +28,12 @@ BootloaderSession::PagesEnd BootloaderSession::sendPages(PageTransfer &transfer,
     m_link.purge(true, true);
     emit progress(transfer.pageIndex(), transfer.pageCount());
     while (transfer.isRunning()) {
+        // Cancel stops at once: another page would only be one more failure.
+        if (m_link.isCancelRequested())
+            return PagesEnd::Cancelled;
         sendFrame(transfer.frame());
         m_link.pauseMs(frameSettleMs);
         const std::optional<quint8> reply = m_link.awaitByte(kPageAnswerMs);
-        // Cancel stops at once: another page would only be one more failure.
         if (m_link.isCancelRequested())
             return PagesEnd::Cancelled;
         const int written = transfer.pageIndex();

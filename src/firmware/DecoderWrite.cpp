@@ -28,8 +28,17 @@ DecoderWrite::Result DecoderWrite::ended(Outcome outcome, const QString &message
 DecoderWrite::Result DecoderWrite::run(const Job &job)
 {
     LinkHold hold(m_link);
+    // A cancel that ended an earlier operation is not this write's.
+    m_link.setCancelRequested(false);
+    m_cancelCountAtStart = m_link.cancelCount();
     if (job.coded) {
         Result checked = checkModel(job);
+        if (isCancelled()) {
+            // Nothing was written, and a read the cancel cut short is no other model.
+            checked.outcome = Outcome::Cancelled;
+            checked.message.clear();
+            return checked;
+        }
         if (checked.outcome == Outcome::ModelMismatch)
             return checked;
     }
@@ -82,20 +91,28 @@ DecoderWrite::Result DecoderWrite::transfer(const Job &job)
     if (build.loadError)
         return ended(Outcome::BadFile, build.message);
 
-    m_link.setCancelRequested(false);
+    if (isCancelled())
+        return ended(Outcome::Cancelled);
     m_link.write(QByteArray(1, kStartBootloader));
     if (!awaitLetter(kBootloaderStarted)) {
-        return m_link.isCancelRequested() ? ended(Outcome::Cancelled)
-                                          : ended(Outcome::NoBootloaderStart, kNoStartMessage);
+        return isCancelled() ? ended(Outcome::Cancelled)
+                             : ended(Outcome::NoBootloaderStart, kNoStartMessage);
     }
     m_log.addLine(QStringLiteral("Wait For Bootloader start"));
     if (!awaitLetter(kPrompt)) {
-        return m_link.isCancelRequested() ? ended(Outcome::Cancelled)
-                                          : ended(Outcome::NoPrompt, kNoPromptMessage);
+        return isCancelled() ? ended(Outcome::Cancelled)
+                             : ended(Outcome::NoPrompt, kNoPromptMessage);
     }
 
     const AtmegaModel &model = AtmegaModels::current();
-    switch (m_session->identify(model, kHelloSettleMs)) {
+    PageTransfer pages(PageTransfer::Target::Decoder, build.image, model);
+    const BootloaderSession::Identity identity = m_session->identify(model, kHelloSettleMs);
+    // A cancel cuts the identification short: its missing bytes say nothing about the chip.
+    if (isCancelled()) {
+        sendEndFrame(pages);
+        return ended(Outcome::Cancelled);
+    }
+    switch (identity) {
     case BootloaderSession::Identity::Matches:
         break;
     case BootloaderSession::Identity::WrongMicroprocessor:
@@ -104,11 +121,8 @@ DecoderWrite::Result DecoderWrite::transfer(const Job &job)
         return ended(Outcome::NotIdentified);
     }
 
-    PageTransfer pages(PageTransfer::Target::Decoder, build.image, model);
     const BootloaderSession::PagesEnd end = m_session->sendPages(pages, kStepMs);
-    // The end frame goes out after a failure too, so the bootloader stops waiting for pages.
-    m_link.purge(true, true);
-    m_link.write(pages.closingBytes());
+    sendEndFrame(pages);
     if (end == BootloaderSession::PagesEnd::Written) {
         m_log.addLine(QStringLiteral("Write DONE !!!"));
         m_link.clock().pump();
@@ -117,6 +131,17 @@ DecoderWrite::Result DecoderWrite::transfer(const Job &job)
     return ended(end == BootloaderSession::PagesEnd::Cancelled ? Outcome::Cancelled
                                                                : Outcome::PagesFailed,
                  pages.failureMessage());
+}
+
+bool DecoderWrite::isCancelled() const
+{
+    return m_link.cancelCount() != m_cancelCountAtStart;
+}
+
+void DecoderWrite::sendEndFrame(const PageTransfer &pages)
+{
+    m_link.purge(true, true);
+    m_link.write(pages.closingBytes());
 }
 
 bool DecoderWrite::awaitLetter(char letter)

@@ -11,6 +11,7 @@
 class BootloaderSession;
 class CvOperations;
 class LineLog;
+class PageTransfer;
 class ProgrammerLink;
 class TrackPower;
 
@@ -85,10 +86,16 @@ private:
     Result checkModel(const Job &job);
     Result transfer(const Job &job);
     bool awaitLetter(char letter);
+    // Whether the user cancelled since this write began, even when a step inside it (a CV
+    // read, the power off) has cleared the link's flag since.
+    bool isCancelled() const;
+    // Sent after a failure or a cancel too, so the bootloader stops waiting for pages.
+    void sendEndFrame(const PageTransfer &pages);
 
     ProgrammerLink &m_link;
     TrackPower &m_power;
     CvOperations &m_cvs;
     LineLog &m_log;
     BootloaderSession *m_session = nullptr;
+    quint64 m_cancelCountAtStart = 0;
 };

@@ -27,6 +27,8 @@ ProgrammerUpdate::Result ProgrammerUpdate::ended(Outcome outcome, const QString 
 ProgrammerUpdate::Result ProgrammerUpdate::run(const CodedFile::Content &firmware)
 {
     LinkHold hold(m_link);
+    // A cancel that ended an earlier operation is not this update's.
+    m_link.setCancelRequested(false);
     Result result = transfer(firmware);
     // Back to the speed every other operation talks at, whatever happened.
     if (!reopenAt(kApplicationBaud)) {
@@ -68,7 +70,6 @@ ProgrammerUpdate::Result ProgrammerUpdate::transfer(const CodedFile::Content &fi
     if (build.loadError)
         return ended(Outcome::BadImage, build.message);
 
-    m_link.setCancelRequested(false);
     if (!reopenAt(kApplicationBaud))
         return ended(Outcome::PortFailed, reopenFailure(kApplicationBaud));
     m_link.purge(true, true);
@@ -87,7 +88,11 @@ ProgrammerUpdate::Result ProgrammerUpdate::transfer(const CodedFile::Content &fi
     }
 
     const AtmegaModel &model = AtmegaModels::current();
-    switch (m_session->identify(model, kHelloSettleMs)) {
+    const BootloaderSession::Identity identity = m_session->identify(model, kHelloSettleMs);
+    // A cancel cuts the identification short: its missing bytes say nothing about the chip.
+    if (m_link.isCancelRequested())
+        return ended(Outcome::Cancelled);
+    switch (identity) {
     case BootloaderSession::Identity::Matches:
         break;
     case BootloaderSession::Identity::WrongMicroprocessor:

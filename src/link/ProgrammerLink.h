@@ -44,7 +44,15 @@ public:
     // port error, until the shell hands it back.
     void setReserved(bool reserved);
     bool isCancelRequested() const { return m_cancelRequested; }
-    void setCancelRequested(bool cancel) { m_cancelRequested = cancel; }
+    void setCancelRequested(bool cancel)
+    {
+        m_cancelRequested = cancel;
+        if (cancel)
+            ++m_cancelCount;
+    }
+    // Grows with every cancel asked for. An operation made of steps that each clear the flag
+    // for their own exchanges compares it with its start to hear a cancel between them.
+    quint64 cancelCount() const { return m_cancelCount; }
     bool isPortFailed() const { return m_portFailed; }
     bool isProgrammerConnected() const { return m_programmerConnected; }
     void setProgrammerConnected(bool connected) { m_programmerConnected = connected; }
@@ -110,6 +118,7 @@ private:
     int m_holds = 0;
     bool m_reserved = false;
     bool m_cancelRequested = false;
+    quint64 m_cancelCount = 0;
     bool m_portFailed = false;
     bool m_programmerConnected = false;
     QString m_programmerVersion;

@@ -361,6 +361,43 @@ private slots:
             QVERIFY(!b.emulator.trackPowerOn());
         }
     }
+
+    // Ctrl-C while the bootloader identifies itself: no page at all, and the cut-short answer
+    // is not reported as another microprocessor.
+    void interruptBeforeTheFirstPageSendsNone_data()
+    {
+        QTest::addColumn<bool>("programmer");
+        QTest::newRow("decoder") << false;
+        QTest::newRow("Programmer") << true;
+    }
+    void interruptBeforeTheFirstPageSendsNone()
+    {
+        QFETCH(bool, programmer);
+        QTemporaryDir dir;
+        FlashBench b;
+        bool interrupted = false;
+        b.clock.onPump = [&] {
+            if (!interrupted && b.emulator.receivedData().contains(BootloaderSession::kHello)) {
+                interrupted = true;
+                b.runner.interrupt();
+            }
+        };
+        const QString path = writeFile(dir, "d.hex", hexFileBytes(HexRecords::counting(300)));
+        const int exitCode = programmer ? b.run({"flash", "programmer", "--yes"})
+                                        : b.run({"flash", "decoder", path});
+
+        QCOMPARE(exitCode, int(CliRunner::Failed));
+        QVERIFY(interrupted);
+        QVERIFY2(b.errText.endsWith(QStringLiteral("zub: cancelled\n")), qPrintable(b.errText));
+        QVERIFY2(!b.errText.contains(BootloaderSession::kWrongMicroprocessorMessage),
+                 qPrintable(b.errText));
+        QVERIFY2(!b.errText.contains(QStringLiteral("writing page")), qPrintable(b.errText));
+        QCOMPARE(b.port.baudRate(), 9600);
+        QCOMPARE(b.emulator.decoderFlash().pages().size(), 0);
+        QCOMPARE(b.emulator.completedProgrammerUpdates(), 0);
+        // Only a decoder's bootloader gets its end frame after a cancel.
+        QCOMPARE(b.emulator.decoderFlash().isFinished(), !programmer);
+    }
 };
 
 QTEST_GUILESS_MAIN(CliFlashTest)

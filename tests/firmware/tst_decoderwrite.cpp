@@ -20,7 +20,18 @@ DecoderWrite::Job plainJob(const QByteArray &image, int address = 0)
     return {FirmwareRig::hexText(image, address), std::nullopt, {}};
 }
 
+DecoderWrite::Job codedJob(const QByteArray &image, const QString &model)
+{
+    return {FirmwareRig::hexText(image), ImageBuild::CodedOrigin{model, QStringLiteral("01.00")},
+            model};
+}
+
+// Where a write is when the user cancels it before any page went out.
+enum class CancelMoment { ReadingTheModel, ModelRead, TransferStart, Identification };
+
 } // namespace
+
+Q_DECLARE_METATYPE(CancelMoment)
 
 class TestDecoderWrite : public QObject
 {
@@ -36,6 +47,9 @@ private slots:
     void failuresEndWithinTheirLimit();
     void cancelEndsEveryWaitAtOnce_data();
     void cancelEndsEveryWaitAtOnce();
+    void cancelBeforeThePagesSendsNone_data();
+    void cancelBeforeThePagesSendsNone();
+    void cancelLeftFromBeforeIsNotHeard();
     void progressCountsPages();
 };
 
@@ -261,6 +275,73 @@ void TestDecoderWrite::cancelEndsEveryWaitAtOnce()
     QVERIFY(rig.emulator.decoderFlash().pages().size() <= qMax(0, pagesBeforeCancel) + 1);
     QCOMPARE(rig.firmwareLog.lines.last(), QStringLiteral("Reset Done"));
     QVERIFY(!rig.link.isLinkBusy());
+}
+
+void TestDecoderWrite::cancelBeforeThePagesSendsNone_data()
+{
+    QTest::addColumn<CancelMoment>("moment");
+    QTest::addColumn<bool>("bootloaderEntered");
+    QTest::addColumn<bool>("cvsReset");
+
+    QTest::newRow("reading the model") << CancelMoment::ReadingTheModel << false << false;
+    // The power off after the reads clears the flag for its own exchanges.
+    QTest::newRow("model read, power going off") << CancelMoment::ModelRead << false << false;
+    QTest::newRow("as the transfer starts") << CancelMoment::TransferStart << false << true;
+    QTest::newRow("during identification") << CancelMoment::Identification << true << true;
+}
+
+void TestDecoderWrite::cancelBeforeThePagesSendsNone()
+{
+    QFETCH(CancelMoment, moment);
+    QFETCH(bool, bootloaderEntered);
+    QFETCH(bool, cvsReset);
+    FirmwareRig rig;
+    rig.emulator.decoder().setModelNumber(4711);
+    const bool coded = moment == CancelMoment::ReadingTheModel || moment == CancelMoment::ModelRead;
+    bool cancelled = false;
+    const auto cancel = [&] {
+        if (!cancelled)
+            rig.link.setCancelRequested(true);
+        cancelled = true;
+    };
+    rig.clock.onPump = [&] {
+        if ((moment == CancelMoment::ReadingTheModel && rig.letters().contains('C')) ||
+            (moment == CancelMoment::ModelRead &&
+             rig.firmwareLog.lines.contains(QStringLiteral("Attached device Model:00004711"))) ||
+            (moment == CancelMoment::Identification && rig.emulator.receivedData().contains('<')))
+            cancel();
+    };
+    if (moment == CancelMoment::TransferStart)
+        connect(&rig.decoderWrite, &DecoderWrite::transferStarted, this, cancel);
+    const QByteArray image = HexRecords::counting(300);
+
+    const DecoderWrite::Result result =
+        rig.decoderWrite.run(coded ? codedJob(image, QStringLiteral("00004711")) : plainJob(image));
+
+    QVERIFY(cancelled);
+    QCOMPARE(result.outcome, DecoderWrite::Outcome::Cancelled);
+    QCOMPARE(result.message, QString());
+    QCOMPARE(rig.emulator.decoderFlash().pages().size(), 0);
+    QCOMPARE(rig.letters().contains('B'), bootloaderEntered);
+    // A bootloader that prompted gets its end frame, so it stops waiting for pages.
+    QCOMPARE(rig.emulator.decoderFlash().isFinished(), bootloaderEntered);
+    QCOMPARE(rig.firmwareLog.lines.contains(QStringLiteral("Wait CV's Reset")), cvsReset);
+    if (cvsReset)
+        QCOMPARE(rig.firmwareLog.lines.last(), QStringLiteral("Reset Done"));
+    QVERIFY(!rig.emulator.trackPowerOn());
+    QVERIFY(!rig.link.isLinkBusy());
+}
+
+// A cancel that ended an earlier operation must not stop the next write.
+void TestDecoderWrite::cancelLeftFromBeforeIsNotHeard()
+{
+    FirmwareRig rig;
+    rig.link.setCancelRequested(true);
+
+    const DecoderWrite::Result result = rig.decoderWrite.run(plainJob(HexRecords::counting(300)));
+
+    QCOMPARE(result.outcome, DecoderWrite::Outcome::Written);
+    QCOMPARE(rig.emulator.decoderFlash().pages().size(), 3);
 }
 
 void TestDecoderWrite::progressCountsPages()

@@ -1,3 +1,4 @@
+#include "BootloaderSession.h"
 #include "FirmwareRig.h"
 #include "ProgrammerMaintenance.h"
 #include "RecordingPrompts.h"
@@ -22,6 +23,8 @@ private slots:
     void failuresReturnTheLineTo9600_data();
     void failuresReturnTheLineTo9600();
     void cancelDuringThePages();
+    void cancelBeforeThePagesSendsNone_data();
+    void cancelBeforeThePagesSendsNone();
     void portLostAtTheRestartIsReported();
     void commandsWorkAfterAnUpdate();
     void offer_data();
@@ -133,6 +136,41 @@ void TestProgrammerUpdate::cancelDuringThePages()
     QVERIFY2(rig.clock.nowMs() - cancelledAt < 1000,
              qPrintable(QString::number(rig.clock.nowMs())));
     QCOMPARE(rig.port.baudRate(), 9600);
+    QVERIFY(!rig.link.isLinkBusy());
+}
+
+void TestProgrammerUpdate::cancelBeforeThePagesSendsNone_data()
+{
+    QTest::addColumn<char>("cancelAfter");
+
+    QTest::newRow("restart") << ProgrammerUpdate::kRestart;
+    QTest::newRow("identification") << BootloaderSession::kHello;
+}
+
+void TestProgrammerUpdate::cancelBeforeThePagesSendsNone()
+{
+    QFETCH(char, cancelAfter);
+    FirmwareRig rig;
+    bool cancelled = false;
+    rig.clock.onPump = [&] {
+        if (!cancelled && rig.emulator.receivedData().contains(cancelAfter)) {
+            cancelled = true;
+            rig.link.setCancelRequested(true);
+        }
+    };
+    const QByteArray flashBefore = rig.emulator.programmerFlash();
+
+    const ProgrammerUpdate::Result result = rig.programmerUpdate.run(
+        FirmwareRig::programmerFirmware(HexRecords::counting(300), "04.02"));
+
+    QVERIFY(cancelled);
+    QCOMPARE(result.outcome, ProgrammerUpdate::Outcome::Cancelled);
+    QCOMPARE(result.message, QString());
+    QCOMPARE(rig.emulator.programmerFlash(), flashBefore);
+    QCOMPARE(rig.firmwareLog.lines.filter(QStringLiteral("Page Write")), QStringList());
+    QCOMPARE(rig.emulator.completedProgrammerUpdates(), 0);
+    QCOMPARE(rig.port.baudRate(), 9600);
+    QVERIFY(rig.port.isOpen());
     QVERIFY(!rig.link.isLinkBusy());
 }
 
