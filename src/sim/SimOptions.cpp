@@ -210,13 +210,13 @@ QString readValues(const QCommandLineParser &parser, const Parsers &p, SimOption
 
 // A replay answers from its trace alone: what the emulator would report or do wrong has no
 // place in it.
-QString checkReplay(const QCommandLineParser &parser, const Parsers &p)
+QString checkReplay(const QCommandLineParser &parser, const Parsers &p, const DecoderParsers &d)
 {
     if (!parser.isSet(p.replay))
         return {};
     for (const QCommandLineOption *emulatorOnly :
          {&p.voltage, &p.current, &p.version, &p.record, &p.noAck, &p.ackDelay, &p.busy, &p.noise,
-          &p.silentAfter}) {
+          &p.silentAfter, &d.slowCommands, &d.noCvAnswer, &d.refuseRecords}) {
         if (parser.isSet(*emulatorOnly))
             return QStringLiteral("--%1 cannot be used with --replay")
                 .arg(emulatorOnly->names().constFirst());
@@ -260,7 +260,7 @@ SimCommandLine parseSimCommandLine(const QStringList &arguments)
     if (result.error.isEmpty())
         result.error = readDecoderFaults(parser, decoder, options.faults);
     if (result.error.isEmpty())
-        result.error = checkReplay(parser, p);
+        result.error = checkReplay(parser, p, decoder);
     if (result.error.isEmpty())
         result.options = options;
     return result;

@@ -125,6 +125,15 @@ private slots:
         QTest::newRow("replay with a record")
             << QStringList{"--replay", "t.trace", "--record", "r.txt"}
             << "--record cannot be used with --replay";
+        QTest::newRow("replay with slow commands")
+            << QStringList{"--replay", "t.trace", "--slow-commands", "300"}
+            << "--slow-commands cannot be used with --replay";
+        QTest::newRow("replay with unanswered CVs")
+            << QStringList{"--no-cv-answer", "2", "--replay", "t.trace"}
+            << "--no-cv-answer cannot be used with --replay";
+        QTest::newRow("replay with refused records")
+            << QStringList{"--replay", "t.trace", "--refuse-records", "1"}
+            << "--refuse-records cannot be used with --replay";
     }
 
     void badArgumentsAreRefused()
