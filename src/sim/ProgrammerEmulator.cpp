@@ -378,14 +378,6 @@ std::optional<quint8> ProgrammerEmulator::takeReply(qint64 nowMs)
     return byte;
 }
 
-QByteArray ProgrammerEmulator::takeRepliesDueBy(qint64 nowMs)
-{
-    QByteArray bytes;
-    while (const std::optional<quint8> byte = takeReply(nowMs))
-        bytes.append(char(*byte));
-    return bytes;
-}
-
 void ProgrammerEmulator::discardRepliesDueBy(qint64 nowMs)
 {
     takeRepliesDueBy(nowMs);

@@ -74,7 +74,6 @@ public:
     std::optional<qint64> nextReplyDueMs() const override;
     // The next reply byte when it is due by nowMs.
     std::optional<quint8> takeReply(qint64 nowMs) override;
-    QByteArray takeRepliesDueBy(qint64 nowMs) override;
     // The host discarded its receive buffer: bytes that had arrived by then are gone.
     void discardRepliesDueBy(qint64 nowMs) override;
     const std::deque<ReplyByte> &pendingReplies() const { return m_replies; }

@@ -101,14 +101,6 @@ std::optional<quint8> ReplayDevice::takeReply(qint64 nowMs)
     return byte;
 }
 
-QByteArray ReplayDevice::takeRepliesDueBy(qint64 nowMs)
-{
-    QByteArray due;
-    while (const std::optional<quint8> byte = takeReply(nowMs))
-        due.append(char(*byte));
-    return due;
-}
-
 void ReplayDevice::discardRepliesDueBy(qint64 nowMs)
 {
     while (!m_replies.empty() && m_replies.front().dueMs <= nowMs)

@@ -40,7 +40,6 @@ public:
     void receive(const QByteArray &bytes, qint64 nowMs) override;
     std::optional<qint64> nextReplyDueMs() const override;
     std::optional<quint8> takeReply(qint64 nowMs) override;
-    QByteArray takeRepliesDueBy(qint64 nowMs) override;
     void discardRepliesDueBy(qint64 nowMs) override;
     // A pseudo-terminal has no speed and the trace's own baud lines say what the program did.
     void setLineBaud(int) override {}

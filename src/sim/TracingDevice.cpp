@@ -14,11 +14,3 @@ std::optional<quint8> TracingDevice::takeReply(qint64 nowMs)
         m_listener.wireEvent({nowMs, WireEvent::Kind::Out, *byte, {}});
     return byte;
 }
-
-QByteArray TracingDevice::takeRepliesDueBy(qint64 nowMs)
-{
-    const QByteArray due = m_inner.takeRepliesDueBy(nowMs);
-    for (const char byte : due)
-        m_listener.wireEvent({nowMs, WireEvent::Kind::Out, quint8(byte), {}});
-    return due;
-}

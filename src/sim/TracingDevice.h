@@ -15,7 +15,6 @@ public:
     void receive(const QByteArray &bytes, qint64 nowMs) override;
     std::optional<qint64> nextReplyDueMs() const override { return m_inner.nextReplyDueMs(); }
     std::optional<quint8> takeReply(qint64 nowMs) override;
-    QByteArray takeRepliesDueBy(qint64 nowMs) override;
     void discardRepliesDueBy(qint64 nowMs) override { m_inner.discardRepliesDueBy(nowMs); }
     void setLineBaud(int baud) override { m_inner.setLineBaud(baud); }
     bool disappeared() const override { return m_inner.disappeared(); }

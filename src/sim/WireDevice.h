@@ -17,7 +17,14 @@ public:
     virtual std::optional<qint64> nextReplyDueMs() const = 0;
     // The next reply byte when it is due by nowMs.
     virtual std::optional<quint8> takeReply(qint64 nowMs) = 0;
-    virtual QByteArray takeRepliesDueBy(qint64 nowMs) = 0;
+    // Every reply byte due by nowMs, taken one by one.
+    QByteArray takeRepliesDueBy(qint64 nowMs)
+    {
+        QByteArray due;
+        while (const std::optional<quint8> byte = takeReply(nowMs))
+            due.append(char(*byte));
+        return due;
+    }
     // The host discarded its receive buffer: bytes that had arrived by then are gone.
     virtual void discardRepliesDueBy(qint64 nowMs) = 0;
     // The speed the host's port is set to.

@@ -9,6 +9,7 @@
 #include "ModelCheck.h"
 #include "PageFrames.h"
 #include "ProgrammerEmulator.h"
+#include "RunCli.h"
 #include "SimulatedPort.h"
 #include "VirtualLinkClock.h"
 
@@ -26,15 +27,7 @@ const QString kProgrammerCorrupted =
 // `zub flash` against the emulated Programmer on virtual time.
 struct FlashBench
 {
-    int run(const QStringList &arguments)
-    {
-        const CliParseResult parsed = parseCliArguments(arguments);
-        if (const CliUsageError *error = std::get_if<CliUsageError>(&parsed)) {
-            qWarning("%s", qPrintable(error->message));
-            return CliRunner::Usage;
-        }
-        return runner.run(std::get<CliOptions>(parsed), QStringLiteral("SIM"));
-    }
+    int run(const QStringList &arguments) { return runCli(runner, arguments); }
 
     QByteArray letters() const
     {

@@ -3,6 +3,7 @@
 #include "CvSource.h"
 #include "DecoderIdentity.h"
 #include "ProgrammerEmulator.h"
+#include "RunCli.h"
 #include "SimulatedPort.h"
 #include "SpeedEncoding.h"
 #include "TraceFileWriter.h"
@@ -21,15 +22,7 @@ struct RunnerBench
 {
     explicit RunnerBench(bool traced = false) : traced(traced) {}
 
-    int run(const QStringList &arguments)
-    {
-        const CliParseResult parsed = parseCliArguments(arguments);
-        if (const CliUsageError *error = std::get_if<CliUsageError>(&parsed)) {
-            qWarning("%s", qPrintable(error->message));
-            return CliRunner::Usage;
-        }
-        return runner.run(std::get<CliOptions>(parsed), QStringLiteral("SIM"));
-    }
+    int run(const QStringList &arguments) { return runCli(runner, arguments); }
 
     // Each command as its letter and operand bytes in hex.
     QStringList commands() const
