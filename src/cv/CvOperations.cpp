@@ -7,8 +7,6 @@
 
 #include <QLoggingCategory>
 
-#include <utility>
-
 Q_DECLARE_LOGGING_CATEGORY(lcCv)
 
 namespace {
@@ -52,12 +50,18 @@ CvResult CvOperations::finish(CvResult result)
     return result;
 }
 
-void CvOperations::letLateAnswersPass()
+bool CvOperations::letLateAnswersPass()
 {
-    if (!std::exchange(m_lateAnswerPossible, false))
-        return;
-    if (!m_link.awaitQuiet(kLateAnswerQuietMs, kLateAnswerLimitMs))
+    if (!m_lateAnswerPossible)
+        return true;
+    if (!m_link.awaitQuiet(kLateAnswerQuietMs, kLateAnswerLimitMs)) {
+        // A cancelled wait leaves late answers possible for the next command.
+        if (m_link.isCancelRequested())
+            return false;
         qCDebug(lcCv) << "the line did not fall quiet after an unanswered command";
+    }
+    m_lateAnswerPossible = false;
+    return true;
 }
 
 CvResult CvOperations::unanswered(CvResult result)
@@ -79,7 +83,8 @@ CvResult CvOperations::readCv(int cv)
         return {CvStatus::PowerRequired};
 
     m_link.setCancelRequested(false);
-    letLateAnswersPass();
+    if (!letLateAnswersPass())
+        return {CvStatus::Cancelled};
     if (!m_link.exchange(kReadCv, twoBytes(cv)))
         return unanswered({CvStatus::NotAcknowledged});
     emit accepted();
@@ -106,7 +111,8 @@ CvResult CvOperations::writeCv(int cv, int value)
         return {CvStatus::PowerRequired};
 
     m_link.setCancelRequested(false);
-    letLateAnswersPass();
+    if (!letLateAnswersPass())
+        return {CvStatus::Cancelled};
     if (!m_link.exchange(kWriteCv, twoBytes(cv) + char(value & 0xFF)))
         return unanswered({CvStatus::NotAcknowledged});
     emit accepted();

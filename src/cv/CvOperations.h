@@ -76,8 +76,8 @@ private:
     // The decoder takes a programmed value only after a power cycle.
     void cycleTrackPower();
     // A command the Programmer did not answer in time may still be answered late; its answer
-    // must not be taken for the next command's.
-    void letLateAnswersPass();
+    // must not be taken for the next command's. Returns false when Cancel ended the wait.
+    bool letLateAnswersPass();
     CvResult unanswered(CvResult result);
 
     ProgrammerLink &m_link;

@@ -68,6 +68,27 @@ private slots:
         QCOMPARE(b.table.value(1), QString::number(SimulatedDecoder::kDefaultAddress));
     }
 
+    // After an unanswered read the next one first waits for late answers to pass; Cancel
+    // during that wait ends the read before its command goes out.
+    void cancelWhileLateAnswersPass()
+    {
+        EmulatorBench b;
+        b.power.powerOn();
+        b.emulator.faults().unacknowledgedLetters = "C";
+        QCOMPARE(b.operations.readCv(1).status, CvStatus::NotAcknowledged);
+        b.emulator.faults().unacknowledgedLetters.clear();
+        const qsizetype commandsBefore = b.emulator.commands().size();
+        const qint64 cancelAtMs = b.clock.nowMs() + CvOperations::kLateAnswerQuietMs / 2;
+        b.clock.onPump = [&b, cancelAtMs] {
+            if (b.clock.nowMs() >= cancelAtMs)
+                b.link.setCancelRequested(true);
+        };
+
+        QCOMPARE(b.operations.readCv(1).status, CvStatus::Cancelled);
+        QCOMPARE(b.emulator.commands().size(), commandsBefore);
+        QVERIFY(b.clock.nowMs() < cancelAtMs + CvOperations::kLateAnswerQuietMs);
+    }
+
     void burstWritesTheDecoder()
     {
         EmulatorBench b;
