@@ -37,43 +37,38 @@ QStringList cvNames(const QList<int> &cvs)
 
 CvCommands::CvCommands(CliSession &session, QObject *parent)
     : QObject(parent), m_session(session),
-      m_operations(session.link, session.status, session.power),
-      m_single(m_operations, session.prompts, m_cvLog, m_table, m_fields,
-               DecoderAddresses{[this] { return m_session.options.mainAddress; },
-                                [this] { return m_session.options.mainAddress; }}),
-      m_range(session.link, session.status, session.prompts, m_cvLog, m_table, m_fields, m_single,
-              m_batch),
-      m_burstRows(m_table, m_fields, m_single, m_batch, session.prompts, m_cvLog),
-      m_burst(session.link, session.power, session.poll, session.prompts, m_cvLog, m_burstRows)
+      m_cv(session.link, session.status, session.power, session.poll, session.prompts, m_cvLog,
+           DecoderAddresses{[this] { return m_session.options.mainAddress; },
+                            [this] { return m_session.options.mainAddress; }})
 {
-    connect(&m_operations, &CvOperations::answered, this, [this](const CvResult &result) {
-        if (const std::optional<int> cv = m_fields.cvNumber())
+    connect(&m_cv.operations, &CvOperations::answered, this, [this](const CvResult &result) {
+        if (const std::optional<int> cv = m_cv.fields.cvNumber())
             m_results.insert(*cv, result);
     });
-    connect(&m_batch, &BatchControl::progress, this, [this](int position, int total, int cv) {
+    connect(&m_cv.batch, &BatchControl::progress, this, [this](int position, int total, int cv) {
         m_session.progress.advance(position, total, QStringLiteral("CV %1").arg(cv));
     });
 }
 
 void CvCommands::interrupt()
 {
-    m_batch.requestStop();
+    m_cv.batch.requestStop();
 }
 
 void CvCommands::prepareTable(const QList<int> &cvs)
 {
-    m_table.replaceRows(CvTable::defaultRows(std::max(CvTable::kDefaultRowCount, cvs.last())));
+    m_cv.table.replaceRows(CvTable::defaultRows(std::max(CvTable::kDefaultRowCount, cvs.last())));
     for (const int cv : cvs)
-        m_table.setChecked(cv, true);
-    m_fields.setStartCvText(QString::number(cvs.first()));
-    m_fields.setStopCvText(QString::number(cvs.last()));
+        m_cv.table.setChecked(cv, true);
+    m_cv.fields.setStartCvText(QString::number(cvs.first()));
+    m_cv.fields.setStopCvText(QString::number(cvs.last()));
     m_results.clear();
 }
 
 CvCommands::RangeOutcome CvCommands::readRange(const QList<int> &cvs)
 {
     prepareTable(cvs);
-    m_fields.setProgrammingTrackMode(true);
+    m_cv.fields.setProgrammingTrackMode(true);
     return runRange(QStringLiteral("reading"), &CvRangeOperations::readCvRange);
 }
 
@@ -86,7 +81,7 @@ CvCommands::RangeOutcome CvCommands::runRange(const QString &verb, void (CvRange
     }
     const qsizetype messages = m_session.prompts.messages().size();
     m_session.progress.begin(verb);
-    (m_range.*run)();
+    (m_cv.range.*run)();
     m_session.progress.finish();
     outcome.refused = m_session.prompts.messages().size() != messages;
     outcome.results = m_results;
@@ -182,9 +177,9 @@ CvCommands::RangeOutcome CvCommands::writeRange(const QList<CvEntry> &entries)
         cvs.append(entry.cv);
     prepareTable(cvs);
     for (const CvEntry &entry : entries)
-        m_table.setValue(entry.cv, entry.value);
-    m_fields.setProgrammingTrackMode(!m_session.options.onMain);
-    m_fields.setMultiFunctionDecoder(!m_session.options.accessoryDecoder);
+        m_cv.table.setValue(entry.cv, entry.value);
+    m_cv.fields.setProgrammingTrackMode(!m_session.options.onMain);
+    m_cv.fields.setMultiFunctionDecoder(!m_session.options.accessoryDecoder);
     return runRange(QStringLiteral("writing"), &CvRangeOperations::writeCvRange);
 }
 
@@ -195,11 +190,11 @@ QList<int> CvCommands::burstWrite(const QList<CvEntry> &entries)
         cvs.append(entry.cv);
     prepareTable(cvs);
     for (const CvEntry &entry : entries)
-        m_table.setValue(entry.cv, entry.value);
-    m_fields.setProgrammingTrackMode(true);
+        m_cv.table.setValue(entry.cv, entry.value);
+    m_cv.fields.setProgrammingTrackMode(true);
     m_cvLog.lines.clear();
     m_session.progress.begin(QStringLiteral("burst writing"));
-    m_burst.burstWriteRange();
+    m_cv.burst.burstWriteRange();
     m_session.progress.finish();
     // The burst logs each CV the decoder took.
     static const QRegularExpression kWritten(QStringLiteral("^CV (\\d+) Val:\\d+$"));

@@ -1,14 +1,7 @@
 #pragma once
 
-#include "BatchControl.h"
-#include "BurstWrite.h"
-#include "CvFields.h"
-#include "CvOperations.h"
-#include "CvRangeOperations.h"
-#include "CvSingleOperations.h"
+#include "CvOperationSet.h"
 #include "CvSource.h"
-#include "CvTable.h"
-#include "CvTableBurstRows.h"
 #include "RecordedLog.h"
 
 #include <QMap>
@@ -52,13 +45,6 @@ private:
 
     CliSession &m_session;
     RecordedLog m_cvLog;
-    CvTable m_table;
-    CvFields m_fields;
-    BatchControl m_batch;
-    CvOperations m_operations;
-    CvSingleOperations m_single;
-    CvRangeOperations m_range;
-    CvTableBurstRows m_burstRows;
-    BurstWrite m_burst;
+    CvOperationSet m_cv;
     QMap<int, CvResult> m_results;
 };

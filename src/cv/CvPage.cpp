@@ -51,13 +51,10 @@ template <typename Field> Field *namedField(Field *field, const QString &caption
 
 CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, StatusPoll &poll,
                UserPrompts &prompts, PageLog &log, DecoderAddresses addresses, QWidget *parent)
-    : QWidget(parent), m_link(link), m_log(log), m_operations(link, status, power),
-      m_single(m_operations, prompts, log, m_table, m_fields, std::move(addresses)),
-      m_range(link, status, prompts, log, m_table, m_fields, m_single, m_batch),
-      m_burstRows(m_table, m_fields, m_single, m_batch, prompts, log),
-      m_burst(link, power, poll, prompts, log, m_burstRows),
-      m_tableActions(m_table, m_fields, prompts), m_tableCsv(m_table, prompts),
-      m_rangeSelection(m_fields), m_prompts(prompts), m_busyGate(new BusyGate(link, this))
+    : QWidget(parent), m_link(link), m_log(log),
+      m_cv(link, status, power, poll, prompts, log, std::move(addresses)),
+      m_tableActions(m_cv.table, m_cv.fields, prompts), m_tableCsv(m_cv.table, prompts),
+      m_rangeSelection(m_cv.fields), m_prompts(prompts), m_busyGate(new BusyGate(link, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildTopPanel());
@@ -71,11 +68,11 @@ CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, St
             &TrackPower::powerOn);
     connect(findChild<QPushButton *>(QStringLiteral("PowerOff")), &QPushButton::clicked, &power,
             &TrackPower::powerOff);
-    connect(&m_batch, &BatchControl::runningChanged, this, &CvPage::onBatchRunning);
-    connect(&m_batch, &BatchControl::progress, this, &CvPage::showProgress);
-    connect(&m_burstRows, &CvTableBurstRows::rowInProgress, this, &CvPage::showRow);
+    connect(&m_cv.batch, &BatchControl::runningChanged, this, &CvPage::onBatchRunning);
+    connect(&m_cv.batch, &BatchControl::progress, this, &CvPage::showProgress);
+    connect(&m_cv.burstRows, &CvTableBurstRows::rowInProgress, this, &CvPage::showRow);
     bindFields();
-    onBatchRunning(m_batch.isRunning());
+    onBatchRunning(m_cv.batch.isRunning());
 }
 
 QWidget *CvPage::buildTopPanel()
@@ -122,7 +119,7 @@ QWidget *CvPage::buildTable()
 {
     m_view = namedField(leftByTab(new QTableView(this)), QStringLiteral("CvTable"));
     m_view->setAccessibleName(QStringLiteral("CV table"));
-    m_view->setModel(&m_table);
+    m_view->setModel(&m_cv.table);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -151,7 +148,7 @@ QWidget *CvPage::buildTable()
     m_importCsv = new QAction(QStringLiteral("Import CSV..."), this);
     m_importCsv->setObjectName(QStringLiteral("importCsv"));
     connect(m_importCsv, &QAction::triggered, this, [this] { m_tableCsv.importFromDialog(); });
-    connect(&m_table, &QAbstractItemModel::modelReset, this,
+    connect(&m_cv.table, &QAbstractItemModel::modelReset, this,
             [this] { m_rangeSelection.rowDeselected(); });
     return m_view;
 }
@@ -163,10 +160,10 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto *form = new QFormLayout;
-    m_cvNumberEdit = namedField(new NumericEdit(m_prompts, m_fields.cvNumberText(), panel),
+    m_cvNumberEdit = namedField(new NumericEdit(m_prompts, m_cv.fields.cvNumberText(), panel),
                                 QStringLiteral("CV Number"));
     m_descriptionEdit = namedField(new QLineEdit(panel), QStringLiteral("Description"));
-    m_valueEdit = namedField(new NumericEdit(m_prompts, m_fields.valueText(), panel),
+    m_valueEdit = namedField(new NumericEdit(m_prompts, m_cv.fields.valueText(), panel),
                              QStringLiteral("Value"));
     form->addRow(QStringLiteral("CV Number"), m_cvNumberEdit);
     form->addRow(QStringLiteral("Description"), m_descriptionEdit);
@@ -185,9 +182,9 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
     layout->addLayout(singleRow);
 
     auto *rangeForm = new QFormLayout;
-    m_startCvEdit = namedField(new NumericEdit(m_prompts, m_fields.startCvText(), panel),
+    m_startCvEdit = namedField(new NumericEdit(m_prompts, m_cv.fields.startCvText(), panel),
                                QStringLiteral("StartCV"));
-    m_stopCvEdit = namedField(new NumericEdit(m_prompts, m_fields.stopCvText(), panel),
+    m_stopCvEdit = namedField(new NumericEdit(m_prompts, m_cv.fields.stopCvText(), panel),
                               QStringLiteral("StopCV"));
     rangeForm->addRow(QStringLiteral("StartCV"), m_startCvEdit);
     rangeForm->addRow(QStringLiteral("StopCV"), m_stopCvEdit);
@@ -222,12 +219,13 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
 
     for (QPushButton *button : {readButton, writeButton, readRange, writeRange, burst})
         m_busyGate->add(button);
-    connect(readButton, &QPushButton::clicked, &m_single, &CvSingleOperations::readCvFromFields);
-    connect(writeButton, &QPushButton::clicked, &m_single, &CvSingleOperations::writeCvFromFields);
-    connect(readRange, &QPushButton::clicked, &m_range, &CvRangeOperations::readCvRange);
-    connect(writeRange, &QPushButton::clicked, &m_range, &CvRangeOperations::writeCvRange);
-    connect(burst, &QPushButton::clicked, &m_burst, &BurstWrite::burstWriteRange);
-    connect(m_cancelButton, &QPushButton::clicked, &m_batch, &BatchControl::requestStop);
+    connect(readButton, &QPushButton::clicked, &m_cv.single, &CvSingleOperations::readCvFromFields);
+    connect(writeButton, &QPushButton::clicked, &m_cv.single,
+            &CvSingleOperations::writeCvFromFields);
+    connect(readRange, &QPushButton::clicked, &m_cv.range, &CvRangeOperations::readCvRange);
+    connect(writeRange, &QPushButton::clicked, &m_cv.range, &CvRangeOperations::writeCvRange);
+    connect(burst, &QPushButton::clicked, &m_cv.burst, &BurstWrite::burstWriteRange);
+    connect(m_cancelButton, &QPushButton::clicked, &m_cv.batch, &BatchControl::requestStop);
     connect(clearLog, &QPushButton::clicked, &log, &QPlainTextEdit::clear);
     return panel;
 }
@@ -236,11 +234,11 @@ void CvPage::bindFields()
 {
     const auto mirror = [this](QLineEdit *edit, void (CvFields::*changed)(const QString &),
                                void (CvFields::*set)(const QString &)) {
-        connect(&m_fields, changed, edit, [edit](const QString &text) {
+        connect(&m_cv.fields, changed, edit, [edit](const QString &text) {
             if (edit->text() != text)
                 edit->setText(text);
         });
-        connect(edit, &QLineEdit::textChanged, &m_fields, set);
+        connect(edit, &QLineEdit::textChanged, &m_cv.fields, set);
     };
     mirror(m_cvNumberEdit, &CvFields::cvNumberTextChanged, &CvFields::setCvNumberText);
     mirror(m_descriptionEdit, &CvFields::descriptionTextChanged, &CvFields::setDescriptionText);
@@ -248,11 +246,12 @@ void CvPage::bindFields()
     mirror(m_startCvEdit, &CvFields::startCvTextChanged, &CvFields::setStartCvText);
     mirror(m_stopCvEdit, &CvFields::stopCvTextChanged, &CvFields::setStopCvText);
 
-    connect(&m_fields, &CvFields::litBitsChanged, m_lamps, &BitLamps::showBits);
-    connect(m_lamps, &BitLamps::bitPressed, &m_fields, &CvFields::toggleBit);
-    connect(m_programmingTrack, &QRadioButton::toggled, &m_fields,
+    connect(&m_cv.fields, &CvFields::litBitsChanged, m_lamps, &BitLamps::showBits);
+    connect(m_lamps, &BitLamps::bitPressed, &m_cv.fields, &CvFields::toggleBit);
+    connect(m_programmingTrack, &QRadioButton::toggled, &m_cv.fields,
             &CvFields::setProgrammingTrackMode);
-    connect(m_multiFunction, &QRadioButton::toggled, &m_fields, &CvFields::setMultiFunctionDecoder);
+    connect(m_multiFunction, &QRadioButton::toggled, &m_cv.fields,
+            &CvFields::setMultiFunctionDecoder);
 
     connect(m_cvNumberEdit, &NumericEdit::enterPressed, this,
             [this] { showRowIfAny(m_tableActions.cvNumberEntered()); });
@@ -269,8 +268,8 @@ void CvPage::loadAtStartUp(const QString &settingsCvName, const QString &program
 
 void CvPage::setRange(int startCv, int stopCv)
 {
-    m_fields.setStartCvText(QString::number(startCv));
-    m_fields.setStopCvText(QString::number(stopCv));
+    m_cv.fields.setStartCvText(QString::number(startCv));
+    m_cv.fields.setStopCvText(QString::number(stopCv));
 }
 
 void CvPage::showRowIfAny(std::optional<int> cv)
@@ -281,12 +280,12 @@ void CvPage::showRowIfAny(std::optional<int> cv)
 
 void CvPage::showRow(int cv)
 {
-    const std::optional<int> row = m_table.rowOfCv(cv);
+    const std::optional<int> row = m_cv.table.rowOfCv(cv);
     if (!row)
         return;
     // Rows picked by the program must not move the user's range.
     m_selectingByProgram = true;
-    const QModelIndex index = m_table.index(*row, CvTable::CvNumberColumn);
+    const QModelIndex index = m_cv.table.index(*row, CvTable::CvNumberColumn);
     m_view->scrollTo(index);
     m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                          QItemSelectionModel::Rows);
@@ -306,7 +305,7 @@ void CvPage::onSelectionChanged(const QItemSelection &selected, const QItemSelec
     std::optional<int> highestCv;
     for (const QItemSelectionRange &range : m_view->selectionModel()->selection()) {
         for (int row = range.top(); row <= range.bottom(); ++row) {
-            const std::optional<int> cv = CvTable::cvOfCaption(m_table.rows().at(row).caption);
+            const std::optional<int> cv = CvTable::cvOfCaption(m_cv.table.rows().at(row).caption);
             if (!cv)
                 continue;
             lowestCv = std::min(lowestCv.value_or(*cv), *cv);

@@ -1,15 +1,8 @@
 #pragma once
 
-#include "BatchControl.h"
-#include "BurstWrite.h"
-#include "CvFields.h"
-#include "CvRangeOperations.h"
-#include "CvSingleOperations.h"
-#include "CvTable.h"
+#include "CvOperationSet.h"
 #include "CvTableActions.h"
-#include "CvTableBurstRows.h"
 #include "CvTableCsv.h"
-#include "DecoderAddresses.h"
 #include "RangeSelection.h"
 
 #include <QWidget>
@@ -44,8 +37,8 @@ public:
            QWidget *parent = nullptr);
     // The log stays its creator's: it is handed back rather than deleted with the page.
 
-    CvTable &table() { return m_table; }
-    CvFields &fields() { return m_fields; }
+    CvTable &table() { return m_cv.table; }
+    CvFields &fields() { return m_cv.fields; }
     void loadAtStartUp(const QString &settingsCvName, const QString &programDir);
     QString cvFileName() const { return m_tableActions.cvFileName(); }
     void setRange(int startCv, int stopCv);
@@ -68,14 +61,7 @@ private:
 
     ProgrammerLink &m_link;
     PageLog &m_log;
-    CvTable m_table;
-    CvFields m_fields;
-    BatchControl m_batch;
-    CvOperations m_operations;
-    CvSingleOperations m_single;
-    CvRangeOperations m_range;
-    CvTableBurstRows m_burstRows;
-    BurstWrite m_burst;
+    CvOperationSet m_cv;
     CvTableActions m_tableActions;
     CvTableCsv m_tableCsv;
     RangeSelection m_rangeSelection;

@@ -1,42 +1,29 @@
 #pragma once
 
-#include "BatchControl.h"
-#include "BurstWrite.h"
-#include "CvFields.h"
-#include "CvOperations.h"
-#include "CvRangeOperations.h"
-#include "CvSingleOperations.h"
-#include "CvTable.h"
-#include "CvTableBurstRows.h"
+#include "CvOperationSet.h"
 #include "LinkRig.h"
 #include "StatusPoll.h"
 
-// The CV page's operations on a rig's link, wired as the main window wires them: the fields and
-// table they work on, the single, range and burst operations, and the status poll the burst
-// stops.
-struct CvWiring
+// The status poll the burst stops, and the decoder addresses the on-main writes go to, ahead of
+// the operations that use them.
+struct CvRigDevices
+{
+    CvRigDevices(ProgrammerLink &link, DeviceStatus &status) : poll(link, status) {}
+
+    StatusPoll poll;
+    int locomotiveAddress = 3;
+    int accessoryAddress = 5;
+};
+
+// The CV page's operations on a rig's link, wired as the CV page wires them.
+struct CvWiring : CvRigDevices, CvOperationSet
 {
     CvWiring(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, UserPrompts &prompts,
              LineLog &cvLog)
-        : poll(link, status), operations(link, status, power),
-          single(operations, prompts, cvLog, table, fields,
-                 {[this] { return locomotiveAddress; }, [this] { return accessoryAddress; }}),
-          range(link, status, prompts, cvLog, table, fields, single, batch),
-          burstRows(table, fields, single, batch, prompts, cvLog),
-          burst(link, power, poll, prompts, cvLog, burstRows)
+        : CvRigDevices(link, status), CvOperationSet(link, status, power, poll, prompts, cvLog,
+                                                     {[this] { return locomotiveAddress; },
+                                                      [this] { return accessoryAddress; }})
     {}
-
-    StatusPoll poll;
-    CvTable table;
-    CvFields fields;
-    int locomotiveAddress = 3;
-    int accessoryAddress = 5;
-    CvOperations operations;
-    CvSingleOperations single;
-    BatchControl batch;
-    CvRangeOperations range;
-    CvTableBurstRows burstRows;
-    BurstWrite burst;
 };
 
 // Holds the CV page's log ahead of the operations that write to it.
