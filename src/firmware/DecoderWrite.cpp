@@ -101,14 +101,14 @@ DecoderWrite::Result DecoderWrite::transfer(const FirmwareImage &image)
     m_link.write(QByteArray(1, kStartBootloader));
     // From here every way out closes the bootloader, so the Programmer takes commands again.
     if (!awaitLetter(kBootloaderStarted)) {
-        m_session->close(PageTransfer::Target::Decoder);
+        closeBeforePrompt();
         return m_link.isCancelRequested()
                    ? Result::ended(Outcome::Cancelled)
                    : Result::ended(Outcome::NoBootloaderStart, kNoStartMessage);
     }
     m_log.addLine(QStringLiteral("Wait For Bootloader start"));
     if (!awaitLetter(kPrompt)) {
-        m_session->close(PageTransfer::Target::Decoder);
+        closeBeforePrompt();
         return m_link.isCancelRequested() ? Result::ended(Outcome::Cancelled)
                                           : Result::ended(Outcome::NoPrompt, kNoPromptMessage);
     }
@@ -125,6 +125,17 @@ bool DecoderWrite::awaitLetter(char letter)
     request.letters = QByteArray(1, letter);
     request.timeLimitMs = kBootloaderAnswerMs;
     return m_link.wait(request).sawLetter();
+}
+
+void DecoderWrite::closeBeforePrompt()
+{
+    // A bootloader still starting would miss the end frame: its prompt is given a moment first.
+    WaitFor prompt;
+    prompt.letters = QByteArray(1, kPrompt);
+    prompt.timeLimitMs = kClosingPromptMs;
+    prompt.cancellable = false;
+    m_link.wait(prompt);
+    m_session->close(PageTransfer::Target::Decoder);
 }
 
 void DecoderWrite::resetCvs()

@@ -30,6 +30,9 @@ public:
     static constexpr char kPrompt = '>';
     // The Programmer and the bootloader answer within a second; ten give a slow decoder room.
     static constexpr int kBootloaderAnswerMs = 10000;
+    // How long a write given up before the prompt still waits for it, so the end frame reaches
+    // a bootloader that was starting.
+    static constexpr int kClosingPromptMs = 1000;
     static constexpr int kModelSettleMs = 1000;
     static constexpr int kStepMs = 100;
     static constexpr int kHelloSettleMs = 10;
@@ -74,6 +77,7 @@ private:
     Result checkModel(const Job &job);
     Result transfer(const FirmwareImage &image);
     bool awaitLetter(char letter);
+    void closeBeforePrompt();
 
     ProgrammerLink &m_link;
     TrackPower &m_power;

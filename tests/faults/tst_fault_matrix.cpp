@@ -34,6 +34,9 @@ struct Operation
     QMap<int, QString> typedValues;
     // The CV page logs nothing when the Programmer does not take a single CV command.
     bool silentWithoutAck = false;
+    // Waits for no acknowledgement of a command letter: the Programmer update talks to the
+    // bootloader after a bare 'R'.
+    bool ackless = false;
 };
 
 const QStringList kSuccessLines = {"POWER ON",       "POWER OFF",      "RESET uC",
@@ -101,12 +104,9 @@ Operation operation(const QString &name, int limitMs, std::function<void(FaultRi
                     std::function<void(FaultRig &)> run, QMap<int, QString> typedValues = {},
                     bool silentWithoutAck = false)
 {
-    return {name,
-            limitMs,
-            std::move(prepare),
-            std::move(run),
-            std::move(typedValues),
-            silentWithoutAck};
+    return {
+        name, limitMs, std::move(prepare), std::move(run), std::move(typedValues), silentWithoutAck,
+        false};
 }
 
 // Three pages, the model of the emulated decoder when coded.
@@ -153,6 +153,8 @@ QList<Operation> operations()
 {
     const auto nothing = [](FaultRig &) {};
     const auto speed20 = [](FaultRig &r) { r.locomotive.setSpeed(20); };
+    Operation programmerUpdate = operation("Programmer update", 25000, nothing, updateProgrammer);
+    programmerUpdate.ackless = true;
     // Each limit adds up the operation's settle times, acknowledgement waits, reply waits and
     // pauses, as the command table gives them.
     return {
@@ -190,7 +192,7 @@ QList<Operation> operations()
         operation("decoder flash", 40000, nothing, [](FaultRig &r) { flashDecoder(r, false); }),
         operation("decoder flash, coded", 55000, nothing,
                   [](FaultRig &r) { flashDecoder(r, true); }),
-        operation("Programmer update", 25000, nothing, updateProgrammer),
+        programmerUpdate,
     };
 }
 
@@ -303,7 +305,7 @@ void TestFaultMatrix::everyOperationSurvivesEveryFault()
         QStringLiteral(" [%1 ms]").arg(tookMs);
 
     QVERIFY2(tookMs <= op.limitMs, qPrintable(QStringLiteral("took %1 ms").arg(tookMs)));
-    if (starvesTheHost(fault)) {
+    if (starvesTheHost(fault) && !(op.ackless && fault == Fault::NoAck)) {
         QVERIFY2(!claimsSuccess(outcome), qPrintable(outcome.join(" / ")));
         if (!op.silentWithoutAck)
             QVERIFY(!outcome.isEmpty());
