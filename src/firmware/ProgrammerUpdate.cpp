@@ -91,7 +91,11 @@ ProgrammerUpdate::Result ProgrammerUpdate::transfer(const FirmwareImage &image)
         return result;
     m_log.addLine(QStringLiteral("Programmer Ready to Use"));
     m_link.clock().pump();
-    m_link.pauseMs(kRestartAfterUpdateMs);
+    // The Programmer restarts by itself: a Ctrl-C or Cancel may cut this wait short.
+    WaitFor restart;
+    restart.readBytes = false;
+    restart.timeLimitMs = kRestartAfterUpdateMs;
+    m_link.wait(restart);
     return result;
 }
 
