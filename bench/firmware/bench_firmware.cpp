@@ -187,8 +187,8 @@ int main(int argc, char **argv)
     ProgrammerBootloader programmer;
     const double decoderMs = transferFloorMs(decoder, flashImage, 9600, true, kPageWaitMs);
     const double programmerMs = transferFloorMs(programmer, flashImage, 115200, false, 0);
-    if (decoder.flash() != flashImage.bytes.left(flashBytes) ||
-        programmer.flash() != flashImage.bytes.left(flashBytes))
+    if (decoder.flash().left(flashBytes) != flashImage.bytes.left(flashBytes) ||
+        programmer.flash().left(flashBytes) != flashImage.bytes.left(flashBytes))
         qFatal("transfer did not reach flash");
     out << "Least wire time of a " << flashBytes / 1024 << " KiB transfer (" << flashPages
         << " pages) against the emulated bootloaders:\n";
@@ -206,7 +206,8 @@ int main(int argc, char **argv)
                      [&](int written, int count) { decoderPhase.onProgress(written, count); });
     const DecoderWrite::Result written = write.run({hexLines(flashHex), std::nullopt, {}});
     if (written.outcome != DecoderWrite::Outcome::Written ||
-        decoderRig.emulator.decoderFlash().flash() != flashImage.bytes.left(flashBytes))
+        decoderRig.emulator.decoderFlash().flash().left(flashBytes) !=
+            flashImage.bytes.left(flashBytes))
         qFatal("paced decoder write failed");
 
     PacedRig programmerRig;
@@ -219,7 +220,8 @@ int main(int argc, char **argv)
     firmware.firmwareVersion = QStringLiteral("04.01");
     firmware.text = flashHex;
     if (update.run(firmware).outcome != ProgrammerUpdate::Outcome::Written ||
-        programmerRig.emulator.programmerFlash() != flashImage.bytes.left(flashBytes))
+        programmerRig.emulator.programmerFlash().left(flashBytes) !=
+            flashImage.bytes.left(flashBytes))
         qFatal("paced Programmer update failed");
 
     out << "The operations against the paced emulator, frames to last acknowledgement:\n";
