@@ -80,7 +80,6 @@ DecoderWrite::Result DecoderWrite::checkModel(const Job &job)
     m_link.clock().pump();
 
     Result result;
-    result.attachedModelText = model.attachedText;
     // Nothing was written, and a read the cancel cut short is no other model.
     if (m_link.cancelCount() != cancelsBefore)
         result.outcome = Outcome::Cancelled;

@@ -227,6 +227,26 @@ private slots:
         QCOMPARE(b.emulator.completedProgrammerUpdates(), 0);
     }
 
+    // Ctrl-C while the updated Programmer restarts ends the wait for it at once.
+    void interruptDuringTheRestartWaitIsHeard()
+    {
+        FlashBench b;
+        qint64 interruptedAtMs = -1;
+        b.clock.onPump = [&] {
+            if (interruptedAtMs < 0 && b.emulator.completedProgrammerUpdates() == 1) {
+                interruptedAtMs = b.clock.nowMs();
+                b.runner.interrupt();
+            }
+        };
+
+        b.run({"flash", "programmer", "--yes"});
+
+        QVERIFY(interruptedAtMs >= 0);
+        QVERIFY2(b.clock.nowMs() - interruptedAtMs < ProgrammerUpdate::kRestartAfterUpdateMs / 2,
+                 qPrintable(QString::number(b.clock.nowMs() - interruptedAtMs)));
+        QCOMPARE(b.port.baudRate(), 9600);
+    }
+
     // An adapter gone with the restart: zub tells what to do in its own terms, not the window's.
     void programmerLostAtTheRestartIsReportedForTheCommandLine()
     {

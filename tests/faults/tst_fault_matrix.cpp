@@ -218,6 +218,8 @@ QString faultName(Fault fault)
 const QList<Fault> kFaults = {Fault::NoAck, Fault::LateAck, Fault::Busy,
                               Fault::Noise, Fault::Silent,  Fault::Vanish};
 
+constexpr qint64 kInterruptedFlashEndsMs = 2500;
+
 enum class Flash { Decoder, CodedDecoder, Programmer };
 enum class Phase { ModelCheck, BootloaderStart, Identification, Pages };
 enum class Interrupt { Cancel, Sigint, Sigterm };
@@ -391,10 +393,12 @@ void TestFaultMatrix::everyFlashEndsCleanlyWhenInterrupted()
                      [&rig] { rig.link.setCancelRequested(true); });
     rig.clock.processQtEvents = true;
     bool interrupted = false;
+    qint64 interruptedAtMs = 0;
     rig.clock.onPump = [&] {
         if (interrupted || !reached(rig, flash, phase))
             return;
         interrupted = true;
+        interruptedAtMs = rig.clock.nowMs();
         if (interrupt == Interrupt::Cancel)
             rig.link.setCancelRequested(true);
         else
@@ -405,9 +409,14 @@ void TestFaultMatrix::everyFlashEndsCleanlyWhenInterrupted()
                                    ? rig.programmerUpdate.run(programmerFirmware())
                                    : rig.decoderWrite.run(flashJob(flash == Flash::CodedDecoder));
     rig.clock.onPump = nullptr;
+    const qint64 endedAfterMs = rig.clock.nowMs() - interruptedAtMs;
 
     QVERIFY(interrupted);
     QCOMPARE(result.outcome, FlashOutcome::Cancelled);
+    // What still runs after the interrupt: the page or CV read under way, the power off and its
+    // settle after a model check, a bootloader's prompt awaited before its end frame, the port's
+    // reopening.
+    QVERIFY2(endedAfterMs <= kInterruptedFlashEndsMs, qPrintable(QString::number(endedAfterMs)));
     QVERIFY(!rig.link.isLinkBusy());
     QCOMPARE(rig.port.baudRate(), 9600);
     const auto commands = rig.emulator.commands();
