@@ -4,17 +4,9 @@ CvGridModel::CvGridModel(Kind kind, QObject *parent) : QAbstractTableModel(paren
 
 void CvGridModel::setRows(const QList<CvGridRow> &rows)
 {
-    // Rows out, rows in, not a reset: a reset would drop the column widths the grid was given.
-    if (!m_rows.isEmpty()) {
-        beginRemoveRows({}, 0, int(m_rows.size()) - 1);
-        m_rows.clear();
-        endRemoveRows();
-    }
-    if (!rows.isEmpty()) {
-        beginInsertRows({}, 0, int(rows.size()) - 1);
-        m_rows = rows;
-        endInsertRows();
-    }
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
 }
 
 void CvGridModel::setValue(int index, int value)

@@ -106,17 +106,14 @@ private slots:
         layout.deleteSignal(2);
         layout.buildAspectRows();
         QSignalSpy reset(&model.aspectGrid(), &QAbstractItemModel::modelReset);
-        QSignalSpy removed(&model.aspectGrid(), &QAbstractItemModel::rowsRemoved);
-        QSignalSpy inserted(&model.aspectGrid(), &QAbstractItemModel::rowsInserted);
         model.rebuild(layout, 129);
         QCOMPARE(model.aspectRowCount(), 12);
         QCOMPARE(model.aspectGrid().rows(), AspectCvs::aspectRows(layout, 129));
-        QCOMPARE(reset.size(), 0);
-        QCOMPARE(removed.size(), 1);
-        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(reset.size(), 1);
         model.clearAspectRows();
         QCOMPARE(model.aspectRowCount(), 0);
-        QCOMPARE(removed.size(), 2);
+        QCOMPARE(reset.size(), 2);
+        QCOMPARE(model.controllerGrid().rows(), AspectCvs::controllerRows());
     }
 
     // A check mark set through the grid (as a click does) is the row's.

@@ -360,6 +360,20 @@ private slots:
         QVERIFY(controller.row(4).checked);
     }
 
+    // A rebuild replaces the rows the bit editor was showing: "Change" has no row to change.
+    void changeAfterARebuildChangesNothing()
+    {
+        place("Three", {70, 280});
+        m_page->rebuildCv();
+        QTableView *grid = panel()->aspectGrid();
+        grid->setCurrentIndex(grid->model()->index(5, 1));
+        m_page->rebuildCv();
+        m_page->findChild<QLineEdit *>("Val")->setText("99");
+        m_page->findChild<QPushButton *>("Change")->click();
+        const QList<CvGridRow> rebuilt = AspectCvs::aspectRows(layout(), 129);
+        QCOMPARE(m_page->cvModel().aspectGrid().rows(), rebuilt);
+    }
+
     // Each case changes the rows after "Rebuild CV"; lamp 1 of "Three" sits on output 1, lit by
     // aspect 1. Output 1 fades in from 63 by 32 a tick up to its maximum.
     void theLightEngineReadsTheModel_data()
@@ -427,7 +441,7 @@ private slots:
         QVERIFY(!table.rows.contains(52));
     }
 
-    // New rows come in without resetting the grid, which would throw its column widths away.
+    // New rows are shown in the columns as they were sized, not fitted to the new texts.
     void rebuildKeepsTheColumnWidths()
     {
         QTableView *grid = panel()->aspectGrid();

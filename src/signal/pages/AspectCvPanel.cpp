@@ -55,7 +55,7 @@ AspectCvPanel::AspectCvPanel(AspectCvModel &model, UserPrompts &prompts, QWidget
         });
     }
     // New aspect rows leave nothing of the old ones to change.
-    connect(&model.aspectGrid(), &QAbstractItemModel::rowsRemoved, this, [this] {
+    connect(&model.aspectGrid(), &QAbstractItemModel::modelReset, this, [this] {
         if (m_editedGrid == m_aspectGrid)
             m_editedGrid = nullptr;
     });
