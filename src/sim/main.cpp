@@ -108,7 +108,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<TracingDevice> tracing;
     if (!options.tracePath.isEmpty()) {
         // The server's clock starts with the pseudo-terminal: its times are the trace's.
-        if (const std::optional<QString> error = traceFile.open(options.tracePath, 0)) {
+        const QStringList otherFiles{options.replayPath, options.recordPath};
+        if (const std::optional<QString> error = traceFile.open(options.tracePath, 0, otherFiles)) {
             QTextStream(stderr) << *error << '\n';
             return 1;
         }
