@@ -4,6 +4,7 @@
 #include "CvFile.h"
 #include "CvRecords.h"
 #include "CvValueText.h"
+#include "TerminalText.h"
 #include "WholeFile.h"
 
 #include <algorithm>
@@ -44,7 +45,8 @@ std::variant<QList<CvEntry>, QString> load(const QString &path)
             continue;
         const std::optional<int> cv = CvRowIndex::cvOfCaption(row.caption);
         if (!cv)
-            return QStringLiteral("%1: \"%2\" is not a CV number").arg(path, row.caption);
+            return QStringLiteral("%1: \"%2\" is not a CV number")
+                .arg(path, TerminalText::escaped(row.caption));
         if (set.index.rowOfCv(*cv) != position)
             return QStringLiteral("%1: CV %2 appears twice").arg(path).arg(*cv);
     }
@@ -66,7 +68,7 @@ std::variant<QList<CvEntry>, QString> checkedValues(const QList<CvEntry> &entrie
             return QStringLiteral("%1: CV %2: value \"%3\" is not a number from 0 to 255")
                 .arg(path)
                 .arg(entry.cv)
-                .arg(entry.value);
+                .arg(TerminalText::escaped(entry.value));
         checked.append({entry.cv, entry.description, QString::number(*value)});
     }
     return checked;

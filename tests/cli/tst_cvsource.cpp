@@ -112,6 +112,8 @@ private slots:
                                   << "\"1-2\"";
         QTest::newRow("CV twice") << QByteArray("cv,checked,description,value\n5,1,,3\n5,1,,4\n")
                                   << "CV 5 appears twice";
+        QTest::newRow("CV with an escape sequence")
+            << QByteArray("cv,checked,description,value\n\x1b[2J,1,,3\n") << "\"\\x1b[2J\"";
     }
     void badSources()
     {
@@ -126,6 +128,7 @@ private slots:
         QVERIFY(std::holds_alternative<QString>(loaded));
         QVERIFY2(std::get<QString>(loaded).contains(named), qPrintable(std::get<QString>(loaded)));
         QVERIFY(std::get<QString>(loaded).contains(file.fileName()));
+        QVERIFY(!std::get<QString>(loaded).contains(QChar(0x1b)));
     }
 
     void valuesToWrite_data()
@@ -149,6 +152,7 @@ private slots:
         QTest::newRow("inner blank") << "1 2" << false;
         QTest::newRow("many digits") << "00000000000000000000255" << true;
         QTest::newRow("overflowing digits") << "99999999999999999999" << false;
+        QTest::newRow("escape sequence") << "\x1b[2J" << false;
     }
     void valuesToWrite()
     {
@@ -158,6 +162,7 @@ private slots:
         QCOMPARE(std::holds_alternative<QList<CvEntry>>(checked), accepted);
         if (!accepted) {
             QVERIFY(std::get<QString>(checked).contains(QStringLiteral("f.csv: CV 17")));
+            QVERIFY(!std::get<QString>(checked).contains(QChar(0x1b)));
             return;
         }
         // What is written is the number the text shows.
