@@ -135,5 +135,9 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "cannot write " << options.recordPath << '\n';
         return 1;
     }
+    if (const std::optional<QString> &error = traceFile.writeError()) {
+        QTextStream(stderr) << *error << '\n';
+        return 1;
+    }
     return status;
 }
