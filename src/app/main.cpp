@@ -16,6 +16,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -96,5 +98,10 @@ int main(int argc, char *argv[])
         window.reportStartUpProblems();
         window.connectProgrammer();
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (const std::optional<QString> &error = traceFile.writeError()) {
+        QTextStream(stderr) << "zub-programmer: " << *error << Qt::endl;
+        return std::max(status, 1);
+    }
+    return status;
 }

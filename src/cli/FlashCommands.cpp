@@ -3,6 +3,7 @@
 #include "CliSession.h"
 #include "EmbeddedFirmware.h"
 #include "FirmwareFile.h"
+#include "TerminalText.h"
 #include "UpgradeQuestion.h"
 
 namespace {
@@ -43,7 +44,7 @@ int FlashCommands::decoder()
         m_session.fail(loaded.message);
         return CliSession::Failed;
     }
-    m_session.say(loaded.message);
+    m_session.say(TerminalText::escaped(loaded.message));
 
     DecoderWrite::Job job;
     job.firmwareText = loaded.text;
@@ -60,7 +61,7 @@ int FlashCommands::decoder()
     case DecoderWrite::Outcome::ModelMismatch:
         m_session.fail(result.message);
         m_session.fail(QStringLiteral("decoder model %1, file model %2")
-                           .arg(result.attachedModelText, loaded.modelName));
+                           .arg(result.attachedModelText, TerminalText::escaped(loaded.modelName)));
         break;
     case DecoderWrite::Outcome::NotIdentified:
         m_session.fail(kNotIdentified);

@@ -434,6 +434,27 @@ private slots:
         // Only a decoder's bootloader gets its end frame after a cancel.
         QCOMPARE(b.emulator.decoderFlash().isFinished(), !programmer);
     }
+
+    // A coded file's model and version reach the terminal with their control characters shown,
+    // not obeyed: they come from the file, not from the program.
+    void headerTextIsEscaped()
+    {
+        QTemporaryDir dir;
+        const QByteArray header = "Mdl:\x1b[2J4711 Ver:\x1b]0;\x07\n";
+        const QString path =
+            writeFile(dir, "decoder.cod",
+                      CodedEncoder::encode(header + hexFileBytes(HexRecords::counting(200))));
+        FlashBench b;
+        QCOMPARE(b.run({"flash", "decoder", path}), int(CliRunner::Failed));
+        QVERIFY2(b.errText.contains(QStringLiteral("File for Model:\\x1b[2J4711, Software "
+                                                   "Version:\\x1b]0;\\x07")),
+                 qPrintable(b.errText));
+        QVERIFY2(b.errText.contains(QStringLiteral("file model \\x1b[2J4711")),
+                 qPrintable(b.errText));
+        QVERIFY(!b.errText.contains(QChar(0x1b)));
+        QVERIFY(!b.errText.contains(QChar(0x07)));
+        QVERIFY(!b.letters().contains('B'));
+    }
 };
 
 QTEST_GUILESS_MAIN(CliFlashTest)
