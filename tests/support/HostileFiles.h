@@ -37,9 +37,9 @@ inline void addRows(const QString &tooLarge)
     QTest::newRow("at the limit") << Kind::AtLimit << QString();
 }
 
-// A named pipe with a writer waiting to open it. A reader that opens the pipe the blocking way
-// is released by that writer (and sees an empty file) instead of hanging the test; wasOpened()
-// then tells that the reader went as far as opening it.
+// A named pipe with a writer waiting to open it, again after each time. A reader that opens the
+// pipe the blocking way is released by that writer (and sees an empty file) instead of hanging
+// the test; wasOpened() then tells that a reader went as far as opening it.
 class NamedPipe
 {
 public:
@@ -49,12 +49,14 @@ public:
         if (!m_made)
             return;
         m_writer = std::thread([this] {
-            const int fd = ::open(m_path.constData(), O_WRONLY);
-            if (fd < 0)
-                return;
-            if (!m_releasing)
-                m_opened = true;
-            ::close(fd);
+            while (!m_releasing) {
+                const int fd = ::open(m_path.constData(), O_WRONLY);
+                if (fd < 0)
+                    return;
+                if (!m_releasing)
+                    m_opened = true;
+                ::close(fd);
+            }
         });
     }
     ~NamedPipe()
