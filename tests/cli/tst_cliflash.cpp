@@ -6,6 +6,7 @@
 #include "EmbeddedFirmware.h"
 #include "FirmwareFile.h"
 #include "FirmwareRig.h"
+#include "HostileFiles.h"
 #include "ModelCheck.h"
 #include "PageFrames.h"
 #include "ProgrammerEmulator.h"
@@ -163,6 +164,30 @@ private slots:
             content.isEmpty() ? dir.filePath("missing.hex") : writeFile(dir, "bad.hex", content);
         FlashBench b;
         QCOMPARE(b.run({"flash", "decoder", path}), int(CliRunner::Failed));
+        QVERIFY2(b.errText.contains(message), qPrintable(b.errText));
+        QVERIFY(!b.letters().contains('B'));
+    }
+
+    // zub never waits on a named pipe nor reads a device or a huge file as firmware: it says
+    // why at once and starts no bootloader. A file at the limit is read and judged as HEX.
+    void hostileFileIsRefused_data()
+    {
+        HostileFiles::addRows(
+            QStringLiteral("it is larger than 4 MiB, more than any firmware file"));
+    }
+    void hostileFileIsRefused()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        HostileFiles::Maker maker;
+        const QString path = maker.make(kind, FirmwareFile::kMaxFileBytes, "hostile.hex");
+        QVERIFY(!path.isEmpty());
+        FlashBench b;
+        QCOMPARE(b.run({"flash", "decoder", path}), int(CliRunner::Failed));
+        QVERIFY(!maker.pipeWasOpened());
+        const QString message = refusal.isEmpty()
+                                    ? ImageBuild::kFormatErrorMessage
+                                    : QStringLiteral("Cannot open %1: %2").arg(path, refusal);
         QVERIFY2(b.errText.contains(message), qPrintable(b.errText));
         QVERIFY(!b.letters().contains('B'));
     }

@@ -2,6 +2,7 @@
 #include "CliRunner.h"
 #include "CvSource.h"
 #include "DecoderIdentity.h"
+#include "HostileFiles.h"
 #include "ProgrammerEmulator.h"
 #include "RunCli.h"
 #include "SimulatedPort.h"
@@ -273,6 +274,30 @@ private slots:
         RunnerBench b;
         QCOMPARE(b.run({"cv", "write", "--from", path}), int(CliRunner::Usage));
         QVERIFY(b.errText.contains(QStringLiteral("CV 29: value \"NR\"")));
+        QCOMPARE(b.commandLetters().count(QStringLiteral("W")), 0);
+    }
+
+    // A named pipe or a device given as the CV file is refused at once and nothing is written.
+    void hostileCvFileWritesNothing_data()
+    {
+        QTest::addColumn<HostileFiles::Kind>("kind");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("named pipe")
+            << HostileFiles::Kind::NamedPipe << QStringLiteral("it is a named pipe, not a file");
+        QTest::newRow("/dev/zero")
+            << HostileFiles::Kind::DevZero << QStringLiteral("it is a device, not a file");
+    }
+    void hostileCvFileWritesNothing()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        HostileFiles::Maker maker;
+        const QString path = maker.make(kind, 0, QStringLiteral("a.ccv"));
+        QVERIFY(!path.isEmpty());
+        RunnerBench b;
+        QVERIFY(b.run({"cv", "write", "--from", path}) != int(CliRunner::Done));
+        QVERIFY(!maker.pipeWasOpened());
+        QVERIFY2(b.errText.contains(refusal), qPrintable(b.errText));
         QCOMPARE(b.commandLetters().count(QStringLiteral("W")), 0);
     }
 
