@@ -108,7 +108,7 @@ std::variant<QList<QStringList>, QString> records(const QString &text)
 ParseResult parse(const QByteArray &bytes)
 {
     if (bytes.size() > kMaxFileSize)
-        return QStringLiteral("the file is larger than any CV set");
+        return QStringLiteral("the file is larger than 64 MB, more than any CV set");
     QString text = decoded(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -150,7 +150,8 @@ QByteArray serialize(const QList<CvRow> &rows)
 ParseResult load(const QString &path)
 {
     return WholeFile::load<ParseResult>(
-        path, kMaxFileSize, QStringLiteral("the file is larger than any CV set"), parse);
+        path, kMaxFileSize, QStringLiteral("the file is larger than 64 MB, more than any CV set"),
+        parse);
 }
 
 std::optional<QString> save(const QString &path, const QList<CvRow> &rows)

@@ -1,22 +1,28 @@
 #include "WholeFile.h"
 
-#include <QFile>
+#include "BoundedFile.h"
+
 #include <QSaveFile>
 
 namespace WholeFile {
 
 std::variant<QByteArray, QString> read(const QString &path, qint64 maxSize, const QString &tooLarge)
 {
-    QFile file(path);
-    if (file.size() > maxSize)
-        return QStringLiteral("%1: %2").arg(path, tooLarge);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
-    // Bounded even here: a pipe or a growing file has no size to check beforehand.
-    QByteArray bytes = file.read(maxSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-    return bytes;
+    BoundedFile::Result bytes = BoundedFile::read(path, maxSize);
+    if (const auto *refusal = std::get_if<BoundedFile::Refusal>(&bytes)) {
+        switch (refusal->failure) {
+        case BoundedFile::Failure::TooLarge:
+            return QStringLiteral("%1: %2").arg(path, tooLarge);
+        case BoundedFile::Failure::CannotRead:
+            return QStringLiteral("Cannot read %1: %2").arg(path, refusal->detail);
+        case BoundedFile::Failure::Missing:
+        case BoundedFile::Failure::NotRegular:
+        case BoundedFile::Failure::CannotOpen:
+            break;
+        }
+        return QStringLiteral("Cannot open %1: %2").arg(path, BoundedFile::reason(*refusal, {}));
+    }
+    return std::get<QByteArray>(std::move(bytes));
 }
 
 std::optional<QString> save(const QString &path, const QByteArray &bytes)

@@ -22,7 +22,7 @@ zub_add_core_library(zub_firmware_core
     ProgrammerUpdate.cpp ProgrammerUpdate.h
     UpgradeQuestion.cpp UpgradeQuestion.h
 )
-target_link_libraries(zub_firmware_core PUBLIC zub_firmware_files zub_link_core zub_cv_core
+target_link_libraries(zub_firmware_core PUBLIC zub_files zub_firmware_files zub_link_core zub_cv_core
                       zub_prompts Qt6::Core)
 
 # The Programmer image carried inside the program. Without a real coded file named here, a

@@ -1,9 +1,9 @@
 #include "FirmwareFile.h"
 
+#include "BoundedFile.h"
 #include "CodedFile.h"
 #include "HexImage.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace FirmwareFile {
@@ -37,14 +37,16 @@ Loaded fromBytes(const QString &fileName, const QByteArray &bytes)
 
 Loaded load(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const BoundedFile::Result bytes = BoundedFile::read(fileName, kMaxFileBytes);
+    if (const auto *refusal = std::get_if<BoundedFile::Refusal>(&bytes)) {
         Loaded failed;
         failed.readable = false;
-        failed.message = QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString());
+        failed.message =
+            QStringLiteral("Cannot open %1: %2")
+                .arg(fileName, BoundedFile::reason(*refusal, QStringLiteral("firmware file")));
         return failed;
     }
-    return fromBytes(fileName, file.readAll());
+    return fromBytes(fileName, std::get<QByteArray>(bytes));
 }
 
 } // namespace FirmwareFile

@@ -12,6 +12,10 @@ inline const QString kOpenFilter = QStringLiteral("Code Encrypt files (*.cod);;H
 inline const QString kPlainHexMessage = QStringLiteral(
     "ATTENTION!!! General HEX file opened, no model specific file, use with matched device!");
 
+// A decoder's flash holds at most 128 KiB, under 400 KiB as HEX text; anything much larger is
+// not a firmware file and is refused before it is read.
+inline constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
 struct Loaded
 {
     bool readable = true;

@@ -1,24 +1,17 @@
 #include "GrcLibrary.h"
 
+#include "BoundedFile.h"
 #include "GrcFileParser.h"
-
-#include <QFile>
-
-#include <limits>
 
 std::optional<QString> GrcLibrary::loadFromFile(const QString &filePath)
 {
-    QFile file(filePath);
-    if (!file.exists())
-        return QStringLiteral("the file does not exist");
-    // The format stores its length as a signed 32-bit number: anything larger is not a library.
-    if (file.size() > std::numeric_limits<qint32>::max())
-        return QStringLiteral("the file is too large to be a signal library");
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (const auto error = loadFromBytes(bytes))
+    const BoundedFile::Result bytes = BoundedFile::read(filePath, kMaxFileBytes);
+    if (const auto *refusal = std::get_if<BoundedFile::Refusal>(&bytes)) {
+        if (refusal->failure == BoundedFile::Failure::Missing)
+            return QStringLiteral("the file does not exist");
+        return BoundedFile::reason(*refusal, QStringLiteral("signal library"));
+    }
+    if (const auto error = loadFromBytes(std::get<QByteArray>(bytes)))
         return error;
     fileName = filePath;
     return std::nullopt;

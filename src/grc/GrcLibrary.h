@@ -23,6 +23,10 @@ public:
     QDateTime libraryStamp;
     qint32 headerValue = 0;
 
+    // The libraries shipped are tens of KiB; a file far beyond that is damage, and reading it
+    // whole would hold up the start.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
     // Reads the file whole; on failure returns why and leaves the library as it was.
     std::optional<QString> loadFromFile(const QString &filePath);
     std::optional<QString> loadFromBytes(const QByteArray &bytes);

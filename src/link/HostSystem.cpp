@@ -1,5 +1,7 @@
 #include "HostSystem.h"
 
+#include "BoundedFile.h"
+
 #include <QFile>
 
 #include <climits>
@@ -53,11 +55,12 @@ QByteArray HostSystem::hostPath(const QString &path) const
 
 std::optional<QByteArray> HostSystem::read(const QString &path, qsizetype limit) const
 {
-    QFile file(QFile::decodeName(hostPath(path)));
-    if (!file.open(QIODevice::ReadOnly))
+    // A lock file is anyone's to replace with a pipe or a device; neither may stall a diagnosis.
+    // Only the start of each file matters, and /proc files report no size.
+    BoundedFile::Result bytes = BoundedFile::readStart(QFile::decodeName(hostPath(path)), limit);
+    if (std::holds_alternative<BoundedFile::Refusal>(bytes))
         return std::nullopt;
-    // /proc files report no size, so read up to the limit rather than by size.
-    return file.read(limit);
+    return std::get<QByteArray>(std::move(bytes));
 }
 
 std::optional<HostSystem::FileStatus> HostSystem::status(const QString &path) const

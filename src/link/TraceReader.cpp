@@ -1,6 +1,6 @@
 #include "TraceReader.h"
 
-#include <QFile>
+#include "BoundedFile.h"
 
 #include <optional>
 
@@ -114,15 +114,19 @@ TraceReadResult parse(QByteArrayView text)
 
 TraceReadResult readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("cannot read the trace %1: %2").arg(path, file.errorString())};
-    if (file.size() > kMaxFileBytes)
+    const BoundedFile::Result bytes = BoundedFile::read(path, kMaxFileBytes);
+    if (const auto *refusal = std::get_if<BoundedFile::Refusal>(&bytes)) {
+        if (refusal->failure == BoundedFile::Failure::TooLarge) {
+            return {{},
+                    QStringLiteral("the trace %1 is larger than %2 MiB")
+                        .arg(path)
+                        .arg(kMaxFileBytes / (1024 * 1024))};
+        }
         return {{},
-                QStringLiteral("the trace %1 is larger than %2 MiB")
-                    .arg(path)
-                    .arg(kMaxFileBytes / (1024 * 1024))};
-    TraceReadResult result = parse(file.readAll());
+                QStringLiteral("cannot read the trace %1: %2")
+                    .arg(path, BoundedFile::reason(*refusal, QStringLiteral("trace")))};
+    }
+    TraceReadResult result = parse(std::get<QByteArray>(bytes));
     if (!result.isOk())
         result.error = QStringLiteral("%1: %2").arg(path, result.error);
     return result;

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
-#include <QFile>
+#include "BoundedFile.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -101,21 +102,15 @@ std::optional<IniFile> IniFile::read(const QString &path, QString *errorText)
             *errorText = reason;
         return std::nullopt;
     };
-    const QString tooLarge = QStringLiteral("the file is larger than 1 MB");
-    QFile file(path);
-    if (!file.exists())
-        return IniFile{};
-    if (file.size() > kMaxFileSize)
-        return fail(tooLarge);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    // Bounded even here: a pipe or a growing file has no size to check beforehand.
-    const QByteArray content = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    if (content.size() > kMaxFileSize)
-        return fail(tooLarge);
-    return fromBytes(content);
+    const BoundedFile::Result content = BoundedFile::read(path, kMaxFileSize);
+    if (const auto *refusal = std::get_if<BoundedFile::Refusal>(&content)) {
+        if (refusal->failure == BoundedFile::Failure::Missing)
+            return IniFile{};
+        if (refusal->failure == BoundedFile::Failure::TooLarge)
+            return fail(QStringLiteral("the file is larger than 1 MB"));
+        return fail(BoundedFile::reason(*refusal, QStringLiteral("settings file")));
+    }
+    return fromBytes(std::get<QByteArray>(content));
 }
 
 std::optional<qsizetype> IniFile::findSection(const QString &section) const

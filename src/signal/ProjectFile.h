@@ -42,6 +42,8 @@ namespace ProjectFile {
 
 inline constexpr char kMagic[] = "SPJ";
 inline constexpr qint32 kVersion = 1;
+// Eight slots of names and numbers take a few KiB; a larger file is refused before it is read.
+inline constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
 // Why a file was refused; wrongType marks a file that is not a project at all.
 struct ReadError

@@ -6,23 +6,48 @@ void WireModel::append(const QList<WireRow> &rows)
         return;
     if (m_rows.empty())
         m_originMs = rows.constFirst().event.ms;
-    const qsizetype kept = qMin<qsizetype>(rows.size(), kMaxRows);
-    const qsizetype overflow = qsizetype(m_rows.size()) + kept - kMaxRows;
-    if (overflow > 0) {
-        beginRemoveRows({}, 0, int(overflow - 1));
-        m_rows.erase(m_rows.begin(), m_rows.begin() + overflow);
-        endRemoveRows();
-    }
-    const int first = int(m_rows.size());
-    beginInsertRows({}, first, first + int(kept) - 1);
-    m_rows.insert(m_rows.end(), rows.end() - kept, rows.end());
+    const auto first = rows.cend() - qMin<qsizetype>(rows.size(), kMaxRows);
+    const auto grown = first + qMin<qsizetype>(rows.cend() - first, kMaxRows - rowCount());
+    grow(first, grown);
+    overwriteOldest(grown, rows.cend());
+}
+
+void WireModel::grow(QList<WireRow>::const_iterator from, QList<WireRow>::const_iterator to)
+{
+    if (from == to)
+        return;
+    const std::size_t size = m_rows.size() + std::size_t(to - from);
+    // Doubling, but never past the cap: a full view holds no spare room.
+    if (size > m_rows.capacity())
+        m_rows.reserve(qMin(qMax(size, 2 * m_rows.capacity()), std::size_t(kMaxRows)));
+    const int firstRow = rowCount();
+    beginInsertRows({}, firstRow, firstRow + int(to - from) - 1);
+    m_rows.insert(m_rows.end(), from, to);
     endInsertRows();
+}
+
+void WireModel::overwriteOldest(QList<WireRow>::const_iterator from,
+                                QList<WireRow>::const_iterator to)
+{
+    if (from == to)
+        return;
+    for (; from != to; ++from) {
+        m_rows[m_oldest] = *from;
+        m_oldest = (m_oldest + 1) % m_rows.size();
+    }
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+const WireRow &WireModel::rowAt(int row) const
+{
+    return m_rows[(m_oldest + std::size_t(row)) % m_rows.size()];
 }
 
 void WireModel::clear()
 {
     beginResetModel();
-    m_rows.clear();
+    m_rows = {};
+    m_oldest = 0;
     m_originMs = 0;
     endResetModel();
 }
@@ -41,7 +66,7 @@ QVariant WireModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const WireRow &row = m_rows.at(std::size_t(index.row()));
+    const WireRow &row = rowAt(index.row());
     if (role == Qt::TextAlignmentRole && index.column() == TimeColumn)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)

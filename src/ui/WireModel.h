@@ -4,7 +4,7 @@
 
 #include <QAbstractTableModel>
 
-#include <deque>
+#include <vector>
 
 // One line of the Wire view: an event and what it means.
 struct WireRow
@@ -14,8 +14,11 @@ struct WireRow
 };
 
 // The events shown in the Wire view, oldest first, at most kMaxRows of them: once full, the
-// oldest are dropped as new ones come, so a long session cannot use up the memory. Times are
-// shown from the first event since the view was last cleared.
+// oldest are dropped as new ones come, so a long session cannot use up the memory. Full, the
+// rows are a ring: new events overwrite the oldest in place and the row count stays, so a long
+// session costs the same per event, and the same memory, from then on (removing rows at the
+// top would make every view renumber all its rows on each batch). Times are shown from the
+// first event since the view was last cleared.
 class WireModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -31,7 +34,7 @@ public:
     void clear();
 
     qint64 originMs() const { return m_originMs; }
-    const WireEvent &event(int row) const { return m_rows.at(std::size_t(row)).event; }
+    const WireEvent &event(int row) const { return rowAt(row).event; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -40,6 +43,12 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    std::deque<WireRow> m_rows;
+    const WireRow &rowAt(int row) const;
+    void grow(QList<WireRow>::const_iterator from, QList<WireRow>::const_iterator to);
+    void overwriteOldest(QList<WireRow>::const_iterator from, QList<WireRow>::const_iterator to);
+
+    std::vector<WireRow> m_rows;
+    // Where the oldest row is, once the ring is full.
+    std::size_t m_oldest = 0;
     qint64 m_originMs = 0;
 };

@@ -96,7 +96,7 @@ bool WireView::isPaused() const
 void WireView::wireEvent(const WireEvent &event)
 {
     // Decoded as it comes, so the meaning follows the conversation even for rows never shown.
-    m_pending.append({event, m_decoder.describe(event)});
+    m_pending.append({event, m_meanings.shared(m_decoder.describe(event))});
     if (m_pending.size() > WireModel::kMaxRows)
         m_pending.remove(0, m_pending.size() - WireModel::kMaxRows);
     if (!isPaused() && !m_batchTimer.isActive())

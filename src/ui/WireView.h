@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TextPool.h"
 #include "WireDecoder.h"
 #include "WireEvent.h"
 #include "WireModel.h"
@@ -48,6 +49,7 @@ private:
     TracingPort &m_port;
     UserPrompts &m_prompts;
     WireDecoder m_decoder;
+    TextPool m_meanings;
     WireModel m_model;
     QList<WireRow> m_pending;
     QTimer m_batchTimer;

@@ -6,6 +6,7 @@
 #include "FirmwareFile.h"
 #include "FirmwareRig.h"
 #include "FlashSession.h"
+#include "HostileFiles.h"
 #include "ModelCheck.h"
 #include "PageFrames.h"
 #include "ProgrammerEmulator.h"
@@ -173,6 +174,30 @@ private slots:
         QCOMPARE(b.letters(), QByteArray("V"));
         if (!content.isEmpty())
             QVERIFY2(b.errText.contains(DecoderWrite::kCvsKeptLog), qPrintable(b.errText));
+    }
+
+    // zub never waits on a named pipe nor reads a device or a huge file as firmware: it says
+    // why at once and starts no bootloader. A file at the limit is read and judged as HEX.
+    void hostileFileIsRefused_data()
+    {
+        HostileFiles::addRows(
+            QStringLiteral("it is larger than 4 MiB, more than any firmware file"));
+    }
+    void hostileFileIsRefused()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        HostileFiles::Maker maker;
+        const QString path = maker.make(kind, FirmwareFile::kMaxFileBytes, "hostile.hex");
+        QVERIFY(!path.isEmpty());
+        FlashBench b;
+        QCOMPARE(b.run({"flash", "decoder", path}), int(CliRunner::Failed));
+        QVERIFY(!maker.pipeWasOpened());
+        const QString message = refusal.isEmpty()
+                                    ? ImageBuild::kFormatErrorMessage
+                                    : QStringLiteral("Cannot open %1: %2").arg(path, refusal);
+        QVERIFY2(b.errText.contains(message), qPrintable(b.errText));
+        QVERIFY(!b.letters().contains('B'));
     }
 
     // Every bootloader fault ends the command with exit code 1 and what went wrong.

@@ -1,5 +1,6 @@
 #include "ByteMutator.h"
 #include "CvCsv.h"
+#include "HostileFiles.h"
 #include "VariantError.h"
 
 #include <QTest>
@@ -92,6 +93,33 @@ private slots:
         const CvCsv::ParseResult parsed = CvCsv::parse(bytes);
         QVERIFY(std::holds_alternative<QString>(parsed));
         QVERIFY2(std::get<QString>(parsed).contains(named), qPrintable(std::get<QString>(parsed)));
+    }
+
+    // As the CV file: refused at once when no file or too large, naming the file and the
+    // limit. A file at the limit is read and parsed (up to a stray quote, so that the test
+    // stays quick).
+    void refusesHostileFiles_data()
+    {
+        HostileFiles::addRows(
+            QStringLiteral("the file is larger than 64 MB, more than any CV set"));
+    }
+
+    void refusesHostileFiles()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        HostileFiles::Maker maker;
+        const QString path = maker.make(kind, CvCsv::kMaxFileSize, QStringLiteral("hostile.csv"),
+                                        "cv,checked,description,value\r\n1,1,a,3\r\n29,0,b\"6");
+        QVERIFY(!path.isEmpty());
+
+        const QString message = std::get<QString>(CvCsv::load(path));
+        QVERIFY(!maker.pipeWasOpened());
+        QVERIFY2(message.contains(path), qPrintable(message));
+        const QString expected = refusal.isEmpty()
+                                     ? QStringLiteral("line 3: a quote inside an unquoted field")
+                                     : refusal;
+        QVERIFY2(message.contains(expected), qPrintable(message));
     }
 
     void tooManyRowsRefused()

@@ -4,6 +4,7 @@
 #include "CvTable.h"
 #include "CvTableActions.h"
 #include "FileSizeLimit.h"
+#include "HostileFiles.h"
 #include "RecordingPrompts.h"
 
 #include <QDir>
@@ -307,6 +308,38 @@ private slots:
         QVERIFY(error->contains(path));
         QCOMPARE(readFile(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"set.ccv"});
+    }
+
+    // A CV file is refused at once, naming it and why, when it is no file or too large to be
+    // one; a named pipe never holds up the open. A file at the limit is read (the zeros after the
+    // record are the one spare line a file may end with).
+    void refusesHostileFiles_data()
+    {
+        HostileFiles::addRows(
+            QStringLiteral("The file is larger than 64 MB; it is not a CV file."));
+    }
+
+    void refusesHostileFiles()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        HostileFiles::Maker maker;
+        const QString path = maker.make(kind, CvFile::kMaxFileSize, QStringLiteral("hostile.ccv"),
+                                        "29\r\n1\r\nBasic configuration\r\n6\r\n");
+        QVERIFY(!path.isEmpty());
+
+        const CvFile::ParseResult result = CvFile::load(path);
+        QVERIFY(!maker.pipeWasOpened());
+        if (refusal.isEmpty()) {
+            const auto rows = std::get<QList<CvRow>>(result);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.front().caption, QStringLiteral("29"));
+            QCOMPARE(rows.front().value, QStringLiteral("6"));
+            return;
+        }
+        const QString message = std::get<QString>(result);
+        QVERIFY2(message.contains(refusal), qPrintable(message));
+        QVERIFY2(message.contains(path), qPrintable(message));
     }
 
     // Files too big for a decoder's CVs are refused with a message before they are read whole.

@@ -1,6 +1,8 @@
 #include "CodedEncoder.h"
 #include "FirmwareFile.h"
+#include "HexImage.h"
 #include "HexRecords.h"
+#include "HostileFiles.h"
 #include "ImageBuild.h"
 
 #include <QTemporaryDir>
@@ -101,6 +103,36 @@ private slots:
         QVERIFY(!loaded.readable);
         QVERIFY(loaded.text.isEmpty());
         QVERIFY(loaded.message.startsWith("Cannot open " + dir.filePath("missing.hex") + ": "));
+    }
+
+    // A firmware file is refused before it is read when it is no file (a device never ends, a
+    // named pipe would hold up the window) or larger than any decoder's image could be.
+    void refusesHostileFiles_data()
+    {
+        HostileFiles::addRows(
+            QStringLiteral("it is larger than 4 MiB, more than any firmware file"));
+    }
+
+    void refusesHostileFiles()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        HostileFiles::Maker maker;
+        const QString path =
+            maker.make(kind, FirmwareFile::kMaxFileBytes, QStringLiteral("a.hex"), hexText());
+        QVERIFY(!path.isEmpty());
+
+        const FirmwareFile::Loaded loaded = FirmwareFile::load(path);
+        QVERIFY(!maker.pipeWasOpened());
+        if (refusal.isEmpty()) {
+            QVERIFY(loaded.readable);
+            QCOMPARE(loaded.message, FirmwareFile::kPlainHexMessage);
+            QCOMPARE(loaded.text.mid(0, 3), HexImage::splitLines(hexText()).mid(0, 3));
+            return;
+        }
+        QVERIFY(!loaded.readable);
+        QVERIFY(loaded.text.isEmpty());
+        QCOMPARE(loaded.message, QStringLiteral("Cannot open %1: %2").arg(path, refusal));
     }
 };
 

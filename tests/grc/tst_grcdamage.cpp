@@ -3,10 +3,12 @@
 #include "GrcLibraries.h"
 #include "GrcPreview.h"
 #include "GrcWriter.h"
+#include "HostileFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -236,6 +238,42 @@ private slots:
         QVERIFY2(errors[1].contains(QDir::toNativeSeparators(truncated)), qPrintable(errors[1]));
         QVERIFY(errors[1].contains("stored length"));
         QVERIFY(errors[2].contains(QDir::toNativeSeparators(missing)));
+    }
+
+    // Libraries are read at start-up: one that is no file or far too large is skipped at once
+    // with its log line, and the others still load. One at the limit is read and judged by its
+    // contents (its stored length does not match the zeros after it).
+    void skipsHostileFilesAtStartUp_data()
+    {
+        HostileFiles::addRows(
+            QStringLiteral("it is larger than 16 MiB, more than any signal library"));
+    }
+
+    void skipsHostileFilesAtStartUp()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QByteArray good = encode(library({sentinelItem()}));
+        const QString first = writeFile(dir.filePath(QStringLiteral("Data/First.dat")), good);
+        const QString last = writeFile(dir.filePath(QStringLiteral("Data/Last.dat")), good);
+        HostileFiles::Maker maker;
+        const QString hostile =
+            maker.make(kind, GrcLibrary::kMaxFileBytes, QStringLiteral("Hostile.dat"), good);
+        QVERIFY(!hostile.isEmpty());
+
+        const QString reason = refusal.isEmpty() ? QStringLiteral("stored length") : refusal;
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QRegularExpression::escape(
+                                 QStringLiteral("The signal library %1 was not loaded: ")
+                                     .arg(QDir::toNativeSeparators(hostile)))));
+        GrcLibraries libraries;
+        const QStringList errors = libraries.loadAll({first, hostile, last});
+        QVERIFY(!maker.pipeWasOpened());
+        QCOMPARE(libraries.names(), QStringList({"First", "Last"}));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QDir::toNativeSeparators(hostile)), qPrintable(errors[0]));
+        QVERIFY2(errors[0].contains(reason), qPrintable(errors[0]));
     }
 
     // A deterministic mutation run over the fixtures and the shipped libraries: every damaged file

@@ -1,5 +1,7 @@
 #include "ByteMutator.h"
+#include "HostileFiles.h"
 #include "PortDiagnosis.h"
+#include "PortFacts.h"
 #include "PortFileChecks.h"
 #include "PortFixture.h"
 #include "SystemFiles.h"
@@ -174,6 +176,40 @@ private slots:
             QVERIFY2(PortFileChecks::processNameSound(comm), comm.toHex().constData());
             QVERIFY2(PortFileChecks::pidNameSound(comm), comm.toHex().constData());
         }
+    }
+
+    // Anyone may put a named pipe or a device where a lock file goes: the diagnosis passes over
+    // it at once instead of waiting for a writer. Of a regular lock file of any size only the
+    // start is read, and it still counts as a lock.
+    void hostileLockFilesNeverStallTheDiagnosis_data() { HostileFiles::addRows(QString()); }
+
+    void hostileLockFilesNeverStallTheDiagnosis()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        const QString lock = QStringLiteral("/var/lock/LCK..ttyUSB0");
+        const QByteArray head("      4711\n");
+        HostileFiles::Maker maker;
+        const QString hostile =
+            maker.make(kind, SystemFiles::kLockFileLimit, QStringLiteral("lock"), head);
+        QVERIFY(!hostile.isEmpty());
+        PortFixture fake;
+        fake.device();
+        fake.link(lock, hostile);
+
+        const std::optional<QByteArray> bytes =
+            fake.system().read(lock, SystemFiles::kLockFileLimit);
+        const PortFacts facts = PortFacts::gather(fake.system(), QStringLiteral("/dev/ttyUSB0"));
+        QVERIFY(!maker.pipeWasOpened());
+        if (!refusal.isEmpty()) {
+            QVERIFY(!bytes);
+            QVERIFY(!facts.staleLock);
+            return;
+        }
+        QCOMPARE(bytes->size(), SystemFiles::kLockFileLimit);
+        QVERIFY(bytes->startsWith(head));
+        QVERIFY(facts.staleLock);
+        QCOMPARE(facts.staleLock->path, lock);
     }
 
     // Damaged lock, group and comm files in a whole fake system: the diagnosis still names one

@@ -1,4 +1,5 @@
 #include "ByteMutator.h"
+#include "HostileFiles.h"
 #include "ScriptedPort.h"
 #include "TraceChecks.h"
 #include "TraceFileWriter.h"
@@ -293,6 +294,33 @@ private slots:
         QCOMPARE(TraceReader::readFile(path).error, path + ": line 2 is not a trace line");
         QVERIFY(TraceReader::readFile(dir.filePath("missing"))
                     .error.startsWith("cannot read the trace " + dir.filePath("missing")));
+    }
+
+    // What zub-sim is given to replay is refused at once when it is no file or too large; a
+    // trace at the limit is read and judged line by line.
+    void readFileRefusesHostileFiles_data()
+    {
+        HostileFiles::addRows(QStringLiteral("is larger than 256 MiB"));
+    }
+
+    void readFileRefusesHostileFiles()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        HostileFiles::Maker maker;
+        const QString path =
+            maker.make(kind, TraceReader::kMaxFileBytes, "hostile.trace", "1 out 56\n");
+        QVERIFY(!path.isEmpty());
+
+        const TraceReadResult result = TraceReader::readFile(path);
+        QVERIFY(!maker.pipeWasOpened());
+        QVERIFY(result.entries.isEmpty());
+        if (refusal.isEmpty())
+            QCOMPARE(result.error, path + ": line 2 is not a trace line");
+        else if (refusal.startsWith(u"is larger"))
+            QCOMPARE(result.error, "the trace " + path + " is larger than 256 MiB");
+        else
+            QCOMPARE(result.error, "cannot read the trace " + path + ": " + refusal);
     }
 
     // Damaged traces are read or refused cleanly, and what is read survives a write and re-read.

@@ -1,5 +1,6 @@
 #include "ByteMutator.h"
 #include "FileSizeLimit.h"
+#include "HostileFiles.h"
 #include "IniFile.h"
 
 #include <QDir>
@@ -231,6 +232,35 @@ private slots:
         QVERIFY(!IniFile::fromBytes("[a]\nk=1\n").save(dir.filePath("missing/a.ini"), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath("missing/a.ini")));
+    }
+
+    // Settings are read before the first window: nothing given as the settings file may hold
+    // that up or use up the memory. A file at the limit is read.
+    void refusesHostileFiles_data()
+    {
+        HostileFiles::addRows(QStringLiteral("the file is larger than 1 MB"));
+    }
+
+    void refusesHostileFiles()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        HostileFiles::Maker maker;
+        const QString path = maker.make(kind, IniFile::kMaxFileSize, QStringLiteral("a.ini"),
+                                        "[Setup]\r\nComPort=COM7\r\n");
+        QVERIFY(!path.isEmpty());
+
+        QString error;
+        const std::optional<IniFile> file = IniFile::read(path, &error);
+        QVERIFY(!maker.pipeWasOpened());
+        if (refusal.isEmpty()) {
+            QVERIFY2(file.has_value(), qPrintable(error));
+            QCOMPARE(file->value(QStringLiteral("Setup"), QStringLiteral("ComPort")),
+                     QStringLiteral("COM7"));
+            return;
+        }
+        QVERIFY(!file.has_value());
+        QCOMPARE(error, refusal);
     }
 
     // A full disk cuts the write short: the save must say so and leave the old file whole.

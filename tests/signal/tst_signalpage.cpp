@@ -1,5 +1,6 @@
 #include "AspectCvPanel.h"
 #include "CvGridModel.h"
+#include "HostileFiles.h"
 #include "LedSignePage.h"
 #include "ProjectFile.h"
 #include "RecordingPrompts.h"
@@ -631,6 +632,35 @@ private slots:
         m_prompts->fileAnswers = {file.fileName()};
         m_page->loadProject();
         QCOMPARE(m_prompts->messages, QStringList{message});
+        QCOMPARE(ProjectFile::encode(ProjectFile::contentsOf(layout())), before);
+    }
+
+    // "Load" refuses at once, saying why, whatever the file dialog was given: the window never
+    // waits on a named pipe nor fills the memory, and the project stays as it was. A file at
+    // the limit is read and judged by its contents.
+    void aHostileFileLeavesTheProjectAsItWas_data()
+    {
+        HostileFiles::addRows(
+            QStringLiteral("it is larger than 1 MiB, more than any signal project"));
+    }
+
+    void aHostileFileLeavesTheProjectAsItWas()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        HostileFiles::Maker maker;
+        const QString path = maker.make(kind, ProjectFile::kMaxFileBytes, "hostile.spj");
+        QVERIFY(!path.isEmpty());
+        place("Three", {140, 280});
+        const QByteArray before = ProjectFile::encode(ProjectFile::contentsOf(layout()));
+        m_prompts->fileAnswers = {path};
+        m_page->loadProject();
+        QVERIFY(!maker.pipeWasOpened());
+        const QString expected =
+            refusal.isEmpty()
+                ? QStringLiteral("Incorrect file type!!!")
+                : QStringLiteral("The signal project could not be loaded: %1.").arg(refusal);
+        QCOMPARE(m_prompts->messages, QStringList{expected});
         QCOMPARE(ProjectFile::encode(ProjectFile::contentsOf(layout())), before);
     }
 

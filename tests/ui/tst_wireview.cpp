@@ -1,11 +1,13 @@
 #include "RecordingPrompts.h"
 #include "ScriptedPort.h"
+#include "TextPool.h"
 #include "TraceReader.h"
 #include "TracingPort.h"
 #include "VirtualLinkClock.h"
 #include "WireView.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,16 @@ struct WireBench
     RecordingPrompts prompts;
     WireView view{port, prompts};
 };
+
+// Events numbered first, first + 1, ...: their time is their number.
+QList<WireRow> numberedRows(int first, int count)
+{
+    QList<WireRow> rows;
+    rows.reserve(count);
+    for (int i = first; i < first + count; ++i)
+        rows.append(WireRow{{i, WireEvent::Kind::In, quint8(i), {}}, QStringLiteral("'x'")});
+    return rows;
+}
 
 QList<WireEvent> shownEvents(const WireModel &model)
 {
@@ -173,6 +185,112 @@ private slots:
         model.append(QList<WireRow>{rows.constFirst()});
         QCOMPARE(model.rowCount(), WireModel::kMaxRows);
         QCOMPARE(model.event(0).ms, 11);
+    }
+
+    // Filled in batches of any size, the model keeps the newest kMaxRows events, oldest first,
+    // however often its ring has gone round; times stay counted from the first event.
+    void keepsTheNewestEventsInOrder_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("batch");
+        const int cap = WireModel::kMaxRows;
+        QTest::newRow("one short of the cap") << cap - 1 << 96;
+        QTest::newRow("at the cap") << cap << 96;
+        QTest::newRow("one past the cap") << cap + 1 << 96;
+        QTest::newRow("two and a half times round") << cap * 5 / 2 << 96;
+        QTest::newRow("batches larger than the cap") << cap * 3 + 7 << cap + 10;
+        QTest::newRow("one event at a time past the cap") << cap + 300 << 1;
+    }
+
+    void keepsTheNewestEventsInOrder()
+    {
+        QFETCH(int, total);
+        QFETCH(int, batch);
+        WireModel model;
+        for (int first = 0; first < total; first += batch)
+            model.append(numberedRows(first, qMin(batch, total - first)));
+
+        const int kept = qMin(total, WireModel::kMaxRows);
+        QCOMPARE(model.rowCount(), kept);
+        QCOMPARE(model.originMs(), 0);
+        for (int row = 0; row < kept; ++row) {
+            if (model.event(row).ms != total - kept + row)
+                QFAIL(qPrintable(
+                    QStringLiteral("row %1 holds event %2").arg(row).arg(model.event(row).ms)));
+        }
+        QCOMPARE(model.index(0, WireModel::TimeColumn).data().toString(),
+                 QString::number(total - kept));
+        QCOMPARE(model.index(kept - 1, WireModel::TimeColumn).data().toString(),
+                 QString::number(total - 1));
+
+        // Cleared, it starts again from its first row.
+        model.clear();
+        model.append(numberedRows(5, 3));
+        QCOMPARE(shownEvents(model).size(), 3);
+        QCOMPARE(model.event(0).ms, 5);
+        QCOMPARE(model.event(2).ms, 7);
+        QCOMPARE(model.index(2, WireModel::TimeColumn).data().toString(), QStringLiteral("2"));
+    }
+
+    // Once full, new events take the oldest rows' places: the row count stays, so the views
+    // never renumber a hundred thousand rows per batch; they are told the rows changed.
+    void aFullModelChangesRowsInPlace()
+    {
+        WireModel model;
+        model.append(numberedRows(0, WireModel::kMaxRows));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        for (int round = 0; round < 30; ++round)
+            model.append(numberedRows(WireModel::kMaxRows + round * 96, 96));
+        QCOMPARE(model.rowCount(), WireModel::kMaxRows);
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(changed.size(), 30);
+        const QModelIndex topLeft = changed.last().at(0).toModelIndex();
+        const QModelIndex bottomRight = changed.last().at(1).toModelIndex();
+        QCOMPARE(topLeft, model.index(0, 0));
+        QCOMPARE(bottomRight, model.index(WireModel::kMaxRows - 1, WireModel::ColumnCount - 1));
+        QCOMPARE(model.event(0).ms, 30 * 96);
+    }
+
+    // Through the view: a session longer than the cap shows the newest events with their
+    // meanings, and rows saying the same thing share one text.
+    void aLongSessionKeepsTheNewestRows()
+    {
+        WireBench b;
+        const int reads = WireModel::kMaxRows / 5 + 7;
+        b.view.pauseButton().click();
+        for (int i = 0; i < reads; ++i)
+            b.cvRead();
+        b.view.pauseButton().click();
+        const WireModel &model = b.view.model();
+        QCOMPARE(model.rowCount(), WireModel::kMaxRows);
+        // Each read is five events; the newest kMaxRows of them end with a whole read.
+        QCOMPARE(b.cell(WireModel::kMaxRows - 5, WireModel::MeaningColumn),
+                 QStringLiteral("C CV Read"));
+        QCOMPARE(b.cell(WireModel::kMaxRows - 4, WireModel::MeaningColumn), QStringLiteral("'c'"));
+        const QString first = b.cell(0, WireModel::MeaningColumn);
+        const QString again = b.cell(5, WireModel::MeaningColumn);
+        QCOMPARE(first, again);
+        QVERIFY(first.isSharedWith(again));
+    }
+
+    // The pool shares equal texts and never grows past its bound.
+    void textPoolSharesAndStaysBounded()
+    {
+        TextPool pool;
+        const QString one = pool.shared(QStringLiteral("C CV Read").left(4));
+        const QString two = pool.shared(QStringLiteral("C CV Read").left(4));
+        QCOMPARE(one, QStringLiteral("C CV"));
+        QVERIFY(one.isSharedWith(two));
+        QVERIFY(!one.isSharedWith(pool.shared(QStringLiteral("other"))));
+        for (int i = 0; i < TextPool::kMaxTexts * 2 + 3; ++i) {
+            QCOMPARE(pool.shared(QString::number(i)), QString::number(i));
+            QVERIFY(pool.size() <= TextPool::kMaxTexts);
+        }
     }
 };
 

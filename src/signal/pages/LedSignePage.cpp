@@ -1,6 +1,7 @@
 #include "LedSignePage.h"
 
 #include "AspectCvPanel.h"
+#include "BoundedFile.h"
 #include "GrcLibraries.h"
 #include "NamedButton.h"
 #include "ProjectFile.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -355,10 +355,15 @@ void LedSignePage::loadProject()
     const QString name = m_prompts.openFileName(QLatin1String(kProjectFilter), {});
     if (name.isEmpty())
         return;
-    QFile file(name);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result bytes = BoundedFile::read(name, ProjectFile::kMaxFileBytes);
+    if (const auto *refusal = std::get_if<BoundedFile::Refusal>(&bytes)) {
+        if (refusal->failure != BoundedFile::Failure::Missing) {
+            m_prompts.message(tr("The signal project could not be loaded: %1.")
+                                  .arg(BoundedFile::reason(*refusal, tr("signal project"))));
+        }
         return;
-    const auto decoded = ProjectFile::decode(file.readAll());
+    }
+    const auto decoded = ProjectFile::decode(std::get<QByteArray>(bytes));
     if (const auto *error = std::get_if<ProjectFile::ReadError>(&decoded)) {
         if (error->wrongType)
             m_prompts.message(QStringLiteral("Incorrect file type!!!"));
