@@ -28,10 +28,7 @@ struct ConfigurationSwitch
     QString onText;
     QString offText;
 
-    QString textOf(quint8 configuration) const
-    {
-        return (configuration & bit) ? onText : offText;
-    }
+    QString textOf(quint8 configuration) const { return (configuration & bit) ? onText : offText; }
 };
 
 // The switches of a locomotive decoder. The long-address bit is not among them: it goes with

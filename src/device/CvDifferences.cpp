@@ -37,10 +37,9 @@ QString wordsFor(int cv, const DecoderIdentity &before, const DecoderIdentity &n
     for (const IdentityField &field : now.fields) {
         if (!field.cvs.contains(cv))
             continue;
-        const auto old = std::find_if(before.fields.begin(), before.fields.end(),
-                                      [&field](const IdentityField &candidate) {
-                                          return candidate.key == field.key;
-                                      });
+        const auto old = std::find_if(
+            before.fields.begin(), before.fields.end(),
+            [&field](const IdentityField &candidate) { return candidate.key == field.key; });
         const QString oldText = old == before.fields.end() ? QStringLiteral("none") : old->text;
         if (oldText != field.text)
             changes << QStringLiteral("%1: %2 → %3").arg(field.label, oldText, field.text);

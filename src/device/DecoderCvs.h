@@ -19,7 +19,7 @@ inline constexpr int kConfiguration = 29;
 
 // Read for every decoder, in this order; an accessory decoder also needs CV 9.
 inline constexpr std::array<int, 7> kIdentityCvs = {
-    kVersion,         kManufacturer,    kShortAddress, kLongAddressHigh,
+    kVersion,        kManufacturer,   kShortAddress, kLongAddressHigh,
     kLongAddressLow, kConsistAddress, kConfiguration};
 
 } // namespace DecoderCv

@@ -57,8 +57,9 @@ private:
     void describeMaker()
     {
         m_identity.manufacturerId = value(kManufacturer);
-        m_identity.manufacturer =
-            m_identity.manufacturerId ? m_manufacturers.nameOf(*m_identity.manufacturerId) : kNotRead;
+        m_identity.manufacturer = m_identity.manufacturerId
+                                      ? m_manufacturers.nameOf(*m_identity.manufacturerId)
+                                      : kNotRead;
         add(QStringLiteral("manufacturer"), QStringLiteral("Manufacturer"), m_identity.manufacturer,
             {kManufacturer});
         add(QStringLiteral("manufacturerId"), QStringLiteral("Manufacturer id"),
@@ -144,7 +145,8 @@ private:
                            ? QStringLiteral("%1, reversed").arg(*m_identity.consistAddress)
                            : QString::number(*m_identity.consistAddress);
         }
-        add(QStringLiteral("consistAddress"), QStringLiteral("Consist address"), text, {kConsistAddress});
+        add(QStringLiteral("consistAddress"), QStringLiteral("Consist address"), text,
+            {kConsistAddress});
     }
 
     void describeAccessoryAddress()
@@ -156,14 +158,12 @@ private:
         QString text = kNotRead;
         if (low && high) {
             const int highPart = *high & kAccessoryHighBits;
-            m_identity.accessoryAddress = outputAddressing
-                                              ? (highPart << kOutputHighShift) | *low
-                                              : (highPart << kAccessoryHighShift) |
-                                                    (*low & kAccessoryLowBits);
-            text = outputAddressing ? QStringLiteral("output address %1")
-                                          .arg(*m_identity.accessoryAddress)
-                                    : QStringLiteral("decoder address %1")
-                                          .arg(*m_identity.accessoryAddress);
+            m_identity.accessoryAddress =
+                outputAddressing ? (highPart << kOutputHighShift) | *low
+                                 : (highPart << kAccessoryHighShift) | (*low & kAccessoryLowBits);
+            text = outputAddressing
+                       ? QStringLiteral("output address %1").arg(*m_identity.accessoryAddress)
+                       : QStringLiteral("decoder address %1").arg(*m_identity.accessoryAddress);
         }
         add(QStringLiteral("accessoryAddress"), QStringLiteral("Accessory address"), text,
             {kConfiguration, kShortAddress, kAccessoryAddressHigh});
@@ -188,8 +188,8 @@ private:
                 bitText(ConfigurationBit::kOutputAddressing, QStringLiteral("output"),
                         QStringLiteral("decoder")),
                 {kConfiguration});
-            add(QStringLiteral("railcom"), QStringLiteral("RailCom"), bitText(ConfigurationBit::kRailCom, on, off),
-                {kConfiguration});
+            add(QStringLiteral("railcom"), QStringLiteral("RailCom"),
+                bitText(ConfigurationBit::kRailCom, on, off), {kConfiguration});
             return;
         }
         for (const ConfigurationSwitch &entry : configurationSwitches())

@@ -4,8 +4,8 @@ namespace {
 
 CvHeld written(const CvWrite &write, CvAnswerStatus writeStatus, const CvAnswer &readBack)
 {
-    CvHeld held{write.cv, write.value, CvHeld::Fate::Unknown, std::nullopt, writeStatus,
-                readBack.status};
+    CvHeld held{write.cv,     write.value, CvHeld::Fate::Unknown,
+                std::nullopt, writeStatus, readBack.status};
     if (!readBack.isOk())
         return held;
     held.holds = readBack.value;
@@ -66,8 +66,7 @@ QStringList WriteReport::lines() const
     return lines;
 }
 
-WriteReport runVerifiedWrites(CvAccess &access, const QList<CvWrite> &writes,
-                              const CvValues &known)
+WriteReport runVerifiedWrites(CvAccess &access, const QList<CvWrite> &writes, const CvValues &known)
 {
     WriteReport report;
     bool failed = false;

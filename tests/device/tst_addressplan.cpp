@@ -48,24 +48,24 @@ private slots:
 
         QTest::newRow("short 3, bit 5 already clear")
             << 3 << Form::Short << 0x06 << QStringList{"W1=3"};
-        QTest::newRow("short 3 from long") << 3 << Form::Short << 0x26
-                                           << QStringList{"W1=3", "W29=6"};
+        QTest::newRow("short 3 from long")
+            << 3 << Form::Short << 0x26 << QStringList{"W1=3", "W29=6"};
         QTest::newRow("short edge 1") << 1 << Form::Short << 0x00 << QStringList{"W1=1"};
-        QTest::newRow("short edge 127") << 127 << Form::Short << 0x3F
-                                        << QStringList{"W1=127", "W29=31"};
-        QTest::newRow("long edge 128") << 128 << Form::Long << 0x06
-                                       << QStringList{"W17=192", "W18=128", "W29=38"};
-        QTest::newRow("long 4711") << 4711 << Form::Long << 0x06
-                                   << QStringList{"W17=210", "W18=103", "W29=38"};
-        QTest::newRow("long edge 10239") << 10239 << Form::Long << 0x06
-                                         << QStringList{"W17=231", "W18=255", "W29=38"};
+        QTest::newRow("short edge 127")
+            << 127 << Form::Short << 0x3F << QStringList{"W1=127", "W29=31"};
+        QTest::newRow("long edge 128")
+            << 128 << Form::Long << 0x06 << QStringList{"W17=192", "W18=128", "W29=38"};
+        QTest::newRow("long 4711")
+            << 4711 << Form::Long << 0x06 << QStringList{"W17=210", "W18=103", "W29=38"};
+        QTest::newRow("long edge 10239")
+            << 10239 << Form::Long << 0x06 << QStringList{"W17=231", "W18=255", "W29=38"};
         QTest::newRow("long 256") << 256 << Form::Long << 0x26 << QStringList{"W17=193", "W18=0"};
-        QTest::newRow("long form of 5") << 5 << Form::Long << 0x06
-                                        << QStringList{"W17=192", "W18=5", "W29=38"};
-        QTest::newRow("other bits kept") << 300 << Form::Long << 0xDF
-                                         << QStringList{"W17=193", "W18=44", "W29=255"};
-        QTest::newRow("other bits kept, short") << 9 << Form::Short << 0xFF
-                                                << QStringList{"W1=9", "W29=223"};
+        QTest::newRow("long form of 5")
+            << 5 << Form::Long << 0x06 << QStringList{"W17=192", "W18=5", "W29=38"};
+        QTest::newRow("other bits kept")
+            << 300 << Form::Long << 0xDF << QStringList{"W17=193", "W18=44", "W29=255"};
+        QTest::newRow("other bits kept, short")
+            << 9 << Form::Short << 0xFF << QStringList{"W1=9", "W29=223"};
         QTest::newRow("0 is no address") << 0 << Form::Short << 0x06 << QStringList{};
         QTest::newRow("0 long") << 0 << Form::Long << 0x06 << QStringList{};
         QTest::newRow("128 has no short form") << 128 << Form::Short << 0x06 << QStringList{};
@@ -230,15 +230,14 @@ private slots:
         QTest::addColumn<QString>("summary");
 
         QTest::newRow("CV 29 unanswered")
-            << 0x06 << CvAnswerStatus::NoAnswer << 4711 << Form::Long
-            << Status::ConfigurationUnread << QStringList{"R29"}
-            << "CV 29 could not be read (no answer); nothing was written";
-        QTest::newRow("CV 29 busy") << 0x06 << CvAnswerStatus::Busy << 3 << Form::Short
-                                    << Status::ConfigurationUnread << QStringList{"R29"}
-                                    << "CV 29 could not be read (busy); nothing was written";
-        QTest::newRow("read refused") << 0x06 << CvAnswerStatus::Refused << 3 << Form::Short
-                                      << Status::ConfigurationUnread << QStringList{"R29"}
-                                      << "CV 29 could not be read (refused); nothing was written";
+            << 0x06 << CvAnswerStatus::NoAnswer << 4711 << Form::Long << Status::ConfigurationUnread
+            << QStringList{"R29"} << "CV 29 could not be read (no answer); nothing was written";
+        QTest::newRow("CV 29 busy")
+            << 0x06 << CvAnswerStatus::Busy << 3 << Form::Short << Status::ConfigurationUnread
+            << QStringList{"R29"} << "CV 29 could not be read (busy); nothing was written";
+        QTest::newRow("read refused")
+            << 0x06 << CvAnswerStatus::Refused << 3 << Form::Short << Status::ConfigurationUnread
+            << QStringList{"R29"} << "CV 29 could not be read (refused); nothing was written";
         QTest::newRow("accessory decoder")
             << 0x80 << CvAnswerStatus::Ok << 3 << Form::Short << Status::AccessoryDecoder
             << QStringList{"R29"}
@@ -283,8 +282,8 @@ private slots:
 
         QTest::newRow("reverse") << 0x26 << 0x01 << 0x00 << QStringList{"R29", "W29=39", "R29"}
                                  << 0x27;
-        QTest::newRow("14 steps, RailCom") << 0x2E << 0x08 << 0x02
-                                           << QStringList{"R29", "W29=44", "R29"} << 0x2C;
+        QTest::newRow("14 steps, RailCom")
+            << 0x2E << 0x08 << 0x02 << QStringList{"R29", "W29=44", "R29"} << 0x2C;
         QTest::newRow("already so") << 0x27 << 0x01 << 0x00 << QStringList{"R29"} << 0x27;
     }
 

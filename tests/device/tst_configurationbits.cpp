@@ -26,8 +26,8 @@ private slots:
         QTest::newRow("standard table") << QStringList{"speedtable=standard"} << 0 << 0x10;
         QTest::newRow("several") << QStringList{"reversed=on", "speedsteps=14", "railcom=on"}
                                  << 0x09 << 0x02;
-        QTest::newRow("last of a key wins") << QStringList{"reversed=on", "reversed=off"} << 0
-                                            << 0x01;
+        QTest::newRow("last of a key wins")
+            << QStringList{"reversed=on", "reversed=off"} << 0 << 0x01;
     }
 
     void settings()
@@ -54,12 +54,14 @@ private slots:
         QTest::newRow("no value") << "reversed"
                                   << "reversed: name one of reversed, speedsteps, analog, "
                                      "railcom, speedtable, as key=value";
-        QTest::newRow("bad steps") << "speedsteps=27" << "speedsteps=27: speedsteps is 28/128 or 14";
-        QTest::newRow("bad word") << "railcom=yes" << "railcom=yes: railcom is on or off";
+        QTest::newRow("bad steps") << "speedsteps=27"
+                                   << "speedsteps=27: speedsteps is 28/128 or 14";
+        QTest::newRow("bad word") << "railcom=yes"
+                                  << "railcom=yes: railcom is on or off";
         QTest::newRow("long address is the address's") << "longaddress=on"
-                                                        << "longaddress=on: name one of reversed, "
-                                                           "speedsteps, analog, railcom, "
-                                                           "speedtable, as key=value";
+                                                       << "longaddress=on: name one of reversed, "
+                                                          "speedsteps, analog, railcom, "
+                                                          "speedtable, as key=value";
     }
 
     void refusedSettings()

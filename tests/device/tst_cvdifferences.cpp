@@ -104,14 +104,17 @@ private slots:
             << QList<CvRow>{{"1", true, "", "3"}, {"1", true, "", "4"}} << CvValues{{1, 3}};
         QTest::newRow("first of duplicates, even without a value")
             << QList<CvRow>{{"1", true, "", "x"}, {"1", true, "", "4"}} << CvValues{};
-        QTest::newRow("not a byte")
-            << QList<CvRow>{{"1", true, "", "256"}, {"2", true, "", "-1"}, {"3", true, "", ""},
-                            {"4", true, "", "255"}, {"5", true, "", " 7 "}}
-            << CvValues{{4, 255}, {5, 7}};
-        QTest::newRow("caption not a CV")
-            << QList<CvRow>{{"CV1", true, "", "3"}, {"0", true, "", "3"}, {"", true, "", "3"},
-                            {"65536", true, "", "3"}}
-            << CvValues{};
+        QTest::newRow("not a byte") << QList<CvRow>{{"1", true, "", "256"},
+                                                    {"2", true, "", "-1"},
+                                                    {"3", true, "", ""},
+                                                    {"4", true, "", "255"},
+                                                    {"5", true, "", " 7 "}}
+                                    << CvValues{{4, 255}, {5, 7}};
+        QTest::newRow("caption not a CV") << QList<CvRow>{{"CV1", true, "", "3"},
+                                                          {"0", true, "", "3"},
+                                                          {"", true, "", "3"},
+                                                          {"65536", true, "", "3"}}
+                                          << CvValues{};
     }
 
     void referenceOfRows()

@@ -8,8 +8,7 @@ namespace {
 // A locomotive decoder's identity CVs; a test changes the ones it is about.
 CvValues locomotive(quint8 configuration, quint8 cv1, quint8 cv17, quint8 cv18, quint8 cv19 = 0)
 {
-    return {{1, cv1},   {7, 12},    {8, 145}, {17, cv17},
-            {18, cv18}, {19, cv19}, {29, configuration}};
+    return {{1, cv1}, {7, 12}, {8, 145}, {17, cv17}, {18, cv18}, {19, cv19}, {29, configuration}};
 }
 
 QString fieldText(const DecoderIdentity &identity, const QString &key)
@@ -37,26 +36,26 @@ private slots:
         QTest::addColumn<bool>("longAddress");
         QTest::addColumn<QString>("text");
 
-        const QString bad17 = "none (CV 17 is %1, outside 192 to 231: the decoder is in a bad state)";
+        const QString bad17 =
+            "none (CV 17 is %1, outside 192 to 231: the decoder is in a bad state)";
         QTest::newRow("short 3") << locomotive(0x06, 3, 192, 3) << 3 << false << "3 (short)";
         QTest::newRow("short 1") << locomotive(0x06, 1, 0, 0) << 1 << false << "1 (short)";
-        QTest::newRow("short edge 127") << locomotive(0x06, 127, 192, 0) << 127 << false
-                                        << "127 (short)";
-        QTest::newRow("long edge 128") << locomotive(0x26, 3, 192, 128) << 128 << true
-                                       << "128 (long)";
-        QTest::newRow("long 4711") << locomotive(0x26, 3, 210, 103) << 4711 << true
-                                   << "4711 (long)";
-        QTest::newRow("long edge 10239") << locomotive(0x26, 3, 231, 255) << 10239 << true
-                                         << "10239 (long)";
+        QTest::newRow("short edge 127")
+            << locomotive(0x06, 127, 192, 0) << 127 << false << "127 (short)";
+        QTest::newRow("long edge 128")
+            << locomotive(0x26, 3, 192, 128) << 128 << true << "128 (long)";
+        QTest::newRow("long 4711")
+            << locomotive(0x26, 3, 210, 103) << 4711 << true << "4711 (long)";
+        QTest::newRow("long edge 10239")
+            << locomotive(0x26, 3, 231, 255) << 10239 << true << "10239 (long)";
         QTest::newRow("long form of 5") << locomotive(0x26, 3, 192, 5) << 5 << true << "5 (long)";
         QTest::newRow("CV 17 just below 192")
             << locomotive(0x26, 3, 191, 255) << kNone << true << bad17.arg(191);
-        QTest::newRow("CV 17 zero") << locomotive(0x26, 3, 0, 100) << kNone << true
-                                    << bad17.arg(0);
+        QTest::newRow("CV 17 zero") << locomotive(0x26, 3, 0, 100) << kNone << true << bad17.arg(0);
         QTest::newRow("CV 17 just above 231")
             << locomotive(0x26, 3, 232, 0) << kNone << true << bad17.arg(232);
-        QTest::newRow("CV 17 at 255") << locomotive(0x26, 3, 255, 255) << kNone << true
-                                      << bad17.arg(255);
+        QTest::newRow("CV 17 at 255")
+            << locomotive(0x26, 3, 255, 255) << kNone << true << bad17.arg(255);
         QTest::newRow("bad CV 17 unused while short")
             << locomotive(0x06, 42, 5, 0) << 42 << false << "42 (short)";
         QTest::newRow("long address 0")
@@ -121,27 +120,23 @@ private slots:
         QTest::addColumn<QStringList>("texts");
 
         // Direction, speed steps, analog, RailCom, speed table, long address, decoder type.
-        QTest::newRow("all clear") << 0x00
-                                   << QStringList{"normal", "14",  "off",           "off",
-                                                  "standard", "off", "multi-function"};
-        QTest::newRow("usual defaults") << 0x06
-                                        << QStringList{"normal", "28/128", "on",           "off",
-                                                       "standard", "off", "multi-function"};
-        QTest::newRow("reversed") << 0x01
-                                  << QStringList{"reversed", "14",  "off",           "off",
-                                                 "standard", "off", "multi-function"};
-        QTest::newRow("RailCom") << 0x08
-                                 << QStringList{"normal", "14",  "off",           "on",
-                                                "standard", "off", "multi-function"};
-        QTest::newRow("user table") << 0x10
-                                    << QStringList{"normal", "14",  "off",           "off",
-                                                   "user",   "off", "multi-function"};
-        QTest::newRow("long address") << 0x20
-                                      << QStringList{"normal", "14", "off",           "off",
-                                                     "standard", "on", "multi-function"};
+        QTest::newRow("all clear") << 0x00 << QStringList{"normal",   "14",  "off",           "off",
+                                                          "standard", "off", "multi-function"};
+        QTest::newRow("usual defaults")
+            << 0x06
+            << QStringList{"normal", "28/128", "on", "off", "standard", "off", "multi-function"};
+        QTest::newRow("reversed") << 0x01 << QStringList{"reversed", "14",  "off",           "off",
+                                                         "standard", "off", "multi-function"};
+        QTest::newRow("RailCom") << 0x08 << QStringList{"normal",   "14",  "off",           "on",
+                                                        "standard", "off", "multi-function"};
+        QTest::newRow("user table")
+            << 0x10 << QStringList{"normal", "14", "off", "off", "user", "off", "multi-function"};
+        QTest::newRow("long address")
+            << 0x20
+            << QStringList{"normal", "14", "off", "off", "standard", "on", "multi-function"};
         QTest::newRow("all six") << 0x3F
-                                 << QStringList{"reversed", "28/128", "on",           "on",
-                                                "user",     "on",     "multi-function"};
+                                 << QStringList{"reversed", "28/128",        "on", "on", "user",
+                                                "on",       "multi-function"};
     }
 
     void configurationInWords()
@@ -151,7 +146,7 @@ private slots:
 
         const DecoderIdentity identity =
             decodeIdentity(locomotive(quint8(cv29), 3, 192, 3), Manufacturers::shipped());
-        const QStringList keys = {"reversed", "speedsteps",  "analog",     "railcom",
+        const QStringList keys = {"reversed",   "speedsteps",  "analog",     "railcom",
                                   "speedtable", "longAddress", "decoderType"};
         QStringList shown;
         for (const QString &key : keys)
@@ -173,13 +168,15 @@ private slots:
                                            << "decoder";
         QTest::newRow("CV 9 high bits") << 0x80 << 1 << 2 << 129 << "decoder address 129"
                                         << "decoder";
-        QTest::newRow("highest") << 0x80 << 63 << 7 << 511 << "decoder address 511" << "decoder";
-        QTest::newRow("unused bits ignored")
-            << 0x80 << 0xC5 << 0xF8 << 5 << "decoder address 5" << "decoder";
+        QTest::newRow("highest") << 0x80 << 63 << 7 << 511 << "decoder address 511"
+                                 << "decoder";
+        QTest::newRow("unused bits ignored") << 0x80 << 0xC5 << 0xF8 << 5 << "decoder address 5"
+                                             << "decoder";
         QTest::newRow("output addressing") << 0xC0 << 200 << 1 << 456 << "output address 456"
                                            << "output";
         QTest::newRow("long-address bit does not matter")
-            << 0xA0 << 7 << 0 << 7 << "decoder address 7" << "decoder";
+            << 0xA0 << 7 << 0 << 7 << "decoder address 7"
+            << "decoder";
     }
 
     void accessoryDecoder()

@@ -55,21 +55,20 @@ private slots:
         QTest::addColumn<QString>("addressShown");
 
         const QStringList readConfiguration = {"C 00 1d"};
-        QTest::newRow("4711")
-            << 0x06 << 4711 << true
-            << readConfiguration + verifiedWrite("00 11 d2", "00 11") +
-                   verifiedWrite("00 12 67", "00 12") + verifiedWrite("00 1d 26", "00 1d")
-            << 0x26 << "4711 (long)";
+        QTest::newRow("4711") << 0x06 << 4711 << true
+                              << readConfiguration + verifiedWrite("00 11 d2", "00 11") +
+                                     verifiedWrite("00 12 67", "00 12") +
+                                     verifiedWrite("00 1d 26", "00 1d")
+                              << 0x26 << "4711 (long)";
         QTest::newRow("other CV 29 bits kept")
             << 0x1D << 10239 << true
             << readConfiguration + verifiedWrite("00 11 e7", "00 11") +
                    verifiedWrite("00 12 ff", "00 12") + verifiedWrite("00 1d 3d", "00 1d")
             << 0x3D << "10239 (long)";
-        QTest::newRow("back to short 3")
-            << 0x3F << 3 << false
-            << readConfiguration + verifiedWrite("00 01 03", "00 01") +
-                   verifiedWrite("00 1d 1f", "00 1d")
-            << 0x1F << "3 (short)";
+        QTest::newRow("back to short 3") << 0x3F << 3 << false
+                                         << readConfiguration + verifiedWrite("00 01 03", "00 01") +
+                                                verifiedWrite("00 1d 1f", "00 1d")
+                                         << 0x1F << "3 (short)";
         QTest::newRow("short, bit 5 already clear")
             << 0x06 << 127 << false << readConfiguration + verifiedWrite("00 01 7f", "00 01")
             << 0x06 << "127 (short)";
@@ -139,7 +138,7 @@ private slots:
         const ProgrammingResult result = setDecoderAddress(b.access, 4711, AddressPlan::Form::Long);
         QCOMPARE(result.status, ProgrammingResult::Status::ConfigurationUnread);
         QCOMPARE(result.readStatus, CvAnswerStatus::NoAnswer);
-        QCOMPARE(b.emulator.letters().count('W'), 0);
+        QCOMPARE(b.letters().count('W'), 0);
     }
 
     void switchesWriteCv29()

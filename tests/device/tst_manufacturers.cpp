@@ -40,8 +40,8 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
 
-        QTest::newRow("comment and blank") << QByteArray("# heading\n\n5\tFive\n") << 1 << 5
-                                           << "Five";
+        QTest::newRow("comment and blank")
+            << QByteArray("# heading\n\n5\tFive\n") << 1 << 5 << "Five";
         QTest::newRow("CR LF") << QByteArray("5\tFive\r\n6\tSix\r\n") << 2 << 6 << "Six";
         QTest::newRow("no tab") << QByteArray("5 Five\n6\tSix\n") << 1 << 5 << "unknown (5)";
         QTest::newRow("id not a number") << QByteArray("x\tFive\n") << 0 << 5 << "unknown (5)";
