@@ -8,6 +8,7 @@ zub_add_core_library(zub_decoder_core
     DecoderIdentityDecoding.cpp DecoderIdentityDecoding.h
     AddressPlan.cpp AddressPlan.h
     DecoderProgramming.cpp DecoderProgramming.h
+    IdentityRead.cpp IdentityRead.h
     Manufacturers.cpp Manufacturers.h
     VerifiedWrites.cpp VerifiedWrites.h
 )

@@ -3,6 +3,7 @@
 #include "DecoderIdentityDecoding.h"
 #include "DecoderProgramming.h"
 #include "EmulatorRig.h"
+#include "IdentityRead.h"
 #include "Manufacturers.h"
 
 #include <QTest>
@@ -97,17 +98,51 @@ private slots:
         QCOMPARE(b.sentSince(first), sent);
         QCOMPARE(int(b.decoder().cv(29)), configurationAfter);
 
-        // Reading the identity again shows the new address.
-        CvValues cvs;
-        for (const int cv : DecoderCv::kIdentityCvs)
-            cvs.insert(cv, b.decoder().cv(cv));
-        const DecoderIdentity identity = decodeIdentity(cvs, Manufacturers::shipped());
+        // Reading the decoder again shows the new address.
+        const IdentityReadResult read = readIdentityCvs(b.access);
+        QVERIFY(read.unread.isEmpty());
+        const DecoderIdentity identity = decodeIdentity(read.values, Manufacturers::shipped());
         QCOMPARE(identity.address, std::optional<int>(address));
         const auto shown = std::find_if(
             identity.fields.begin(), identity.fields.end(),
             [](const IdentityField &field) { return field.key == QLatin1String("address"); });
         QVERIFY(shown != identity.fields.end());
         QCOMPARE(shown->text, addressShown);
+    }
+
+    void readDecoderOfAnotherMake()
+    {
+        Bench b;
+        for (const auto &[cv, value] :
+             {std::pair{8, 145}, {7, 36}, {17, 210}, {18, 103}, {19, 0x85}, {29, 0x2F}})
+            b.decoder().setFactoryCv(cv, quint8(value));
+        const qsizetype first = b.mark();
+        const IdentityReadResult read = readIdentityCvs(b.access);
+        QCOMPARE(b.sentSince(first), (QStringList{"C 00 07", "C 00 08", "C 00 01", "C 00 11",
+                                                  "C 00 12", "C 00 13", "C 00 1d"}));
+        const DecoderIdentity identity = decodeIdentity(read.values, Manufacturers::shipped());
+        QStringList shown;
+        for (const IdentityField &field : identity.fields)
+            shown << field.label + ": " + field.text;
+        QCOMPARE(shown, (QStringList{"Manufacturer: Zimo", "Manufacturer id: 145", "Version: 36",
+                                     "Address: 4711 (long)", "Consist address: 5, reversed",
+                                     "Decoder type: multi-function", "Direction: reversed",
+                                     "Speed steps: 28/128", "Analog operation: on", "RailCom: on",
+                                     "Speed table: standard", "Long address: on"}));
+    }
+
+    void readAccessoryDecoder()
+    {
+        Bench b;
+        b.decoder().setCv(29, 0x80);
+        b.decoder().setCv(1, 10);
+        b.decoder().setCv(9, 1);
+        const qsizetype first = b.mark();
+        const IdentityReadResult read = readIdentityCvs(b.access);
+        QCOMPARE(b.sentSince(first).constLast(), QStringLiteral("C 00 09"));
+        const DecoderIdentity identity = decodeIdentity(read.values, Manufacturers::shipped());
+        QVERIFY(identity.accessory);
+        QCOMPARE(identity.accessoryAddress, std::optional<int>(74));
     }
 
     // The decoder acknowledges the write of a read-only CV but keeps its value: the verify
