@@ -5,25 +5,21 @@
 
 namespace AddressPlan {
 
-namespace {
-constexpr int kLongAddressHighBase = 192;
-}
-
 bool isValidAddress(int address)
 {
-    return address >= kLowestAddress && address <= kHighestAddress;
+    return address >= LocomotiveAddress::kLowest && address <= LocomotiveAddress::kHighest;
 }
 
 bool fits(int address, Form form)
 {
     if (form == Form::Short)
-        return address >= kLowestAddress && address <= kHighestShortAddress;
+        return address >= LocomotiveAddress::kLowest && address <= LocomotiveAddress::kHighestShort;
     return isValidAddress(address);
 }
 
 Form usualForm(int address)
 {
-    return address <= kHighestShortAddress ? Form::Short : Form::Long;
+    return address <= LocomotiveAddress::kHighestShort ? Form::Short : Form::Long;
 }
 
 QList<CvWrite> writesFor(int address, Form form, quint8 configuration)
@@ -36,7 +32,8 @@ QList<CvWrite> writesFor(int address, Form form, quint8 configuration)
         writes.append({DecoderCv::kShortAddress, quint8(address)});
         change.clearBits = ConfigurationBit::kLongAddress;
     } else {
-        writes.append({DecoderCv::kLongAddressHigh, quint8(kLongAddressHighBase + address / 256)});
+        writes.append({DecoderCv::kLongAddressHigh,
+                       quint8(LocomotiveAddress::kLongHighBase + address / 256)});
         writes.append({DecoderCv::kLongAddressLow, quint8(address % 256)});
         change.setBits = ConfigurationBit::kLongAddress;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DecoderCvs.h"
+
 #include <QList>
 #include <QtGlobal>
 
@@ -14,10 +16,6 @@ struct CvWrite
 
 // Which CVs make a locomotive decoder answer to an address.
 namespace AddressPlan {
-
-inline constexpr int kLowestAddress = 1;
-inline constexpr int kHighestShortAddress = 127;
-inline constexpr int kHighestAddress = 10239;
 
 // Short: CV 1, CV 29 bit 5 clear. Long: CVs 17 and 18, bit 5 set.
 enum class Form { Short, Long };

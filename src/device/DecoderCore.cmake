@@ -2,13 +2,14 @@
 # window, zub and the tests.
 zub_add_core_library(zub_decoder_core
     ConfigurationBits.cpp ConfigurationBits.h
-    CvAccess.cpp CvAccess.h
+    CvChannel.cpp CvChannel.h
     CvDifferences.cpp CvDifferences.h
     DecoderCvs.h
     DecoderIdentityDecoding.cpp DecoderIdentityDecoding.h
     AddressPlan.cpp AddressPlan.h
     DecoderProgramming.cpp DecoderProgramming.h
     IdentityRead.cpp IdentityRead.h
+    LocomotivePageAddress.cpp LocomotivePageAddress.h
     Manufacturers.cpp Manufacturers.h
     VerifiedWrites.cpp VerifiedWrites.h
 )
@@ -20,7 +21,7 @@ qt_add_resources(zub_decoder_core zub_manufacturer_table
 
 # The plans run on the CV operations of the CV page until the CV jobs take their place.
 zub_add_core_library(zub_decoder_cv
-    CvOperationsAccess.cpp CvOperationsAccess.h
+    CvOperationsChannel.cpp CvOperationsChannel.h
     ReferenceCvs.cpp ReferenceCvs.h
 )
 target_link_libraries(zub_decoder_cv PUBLIC zub_decoder_core zub_cv_core Qt6::Core)

@@ -24,5 +24,15 @@ inline constexpr std::array<int, 7> kIdentityCvs = {
 
 } // namespace DecoderCv
 
+// The addresses a locomotive decoder answers to: short ones in CV 1, long ones in CVs 17 and 18
+// as (CV 17 - 192) * 256 + CV 18, CV 17 from 192 to 231.
+namespace LocomotiveAddress {
+inline constexpr int kLowest = 1;
+inline constexpr int kHighestShort = 127;
+inline constexpr int kHighest = 10239;
+inline constexpr int kLongHighBase = 192;
+inline constexpr int kLongHighTop = 231;
+} // namespace LocomotiveAddress
+
 // CV values as read from a decoder or taken from a file, by CV number.
 using CvValues = QMap<int, quint8>;

@@ -79,11 +79,11 @@ private:
         const std::optional<int> shortAddress = value(kShortAddress);
         if (!shortAddress)
             return kNotRead;
-        if (*shortAddress < 1 || *shortAddress > DecoderIdentity::kHighestShortAddress) {
+        if (*shortAddress < 1 || *shortAddress > LocomotiveAddress::kHighestShort) {
             m_identity.addressProblem =
                 QStringLiteral("CV 1 is %1, outside 1 to %2: the decoder is in a bad state")
                     .arg(*shortAddress)
-                    .arg(DecoderIdentity::kHighestShortAddress);
+                    .arg(LocomotiveAddress::kHighestShort);
             return QStringLiteral("none (%1)").arg(m_identity.addressProblem);
         }
         m_identity.address = *shortAddress;
@@ -96,16 +96,15 @@ private:
         const std::optional<int> low = value(kLongAddressLow);
         if (!high || !low)
             return kNotRead;
-        if (*high < DecoderIdentity::kLowestLongAddressHigh ||
-            *high > DecoderIdentity::kHighestLongAddressHigh) {
+        if (*high < LocomotiveAddress::kLongHighBase || *high > LocomotiveAddress::kLongHighTop) {
             m_identity.addressProblem =
                 QStringLiteral("CV 17 is %1, outside %2 to %3: the decoder is in a bad state")
                     .arg(*high)
-                    .arg(DecoderIdentity::kLowestLongAddressHigh)
-                    .arg(DecoderIdentity::kHighestLongAddressHigh);
+                    .arg(LocomotiveAddress::kLongHighBase)
+                    .arg(LocomotiveAddress::kLongHighTop);
             return QStringLiteral("none (%1)").arg(m_identity.addressProblem);
         }
-        const int address = (*high - DecoderIdentity::kLowestLongAddressHigh) * 256 + *low;
+        const int address = (*high - LocomotiveAddress::kLongHighBase) * 256 + *low;
         if (address == 0) {
             m_identity.addressProblem =
                 QStringLiteral("CVs 17 and 18 give address 0, which no decoder answers to: the "

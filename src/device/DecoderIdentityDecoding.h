@@ -24,12 +24,6 @@ struct IdentityField
 // What a decoder's identity CVs say.
 struct DecoderIdentity
 {
-    // The highest address a locomotive decoder can answer to: (231 - 192) * 256 + 255.
-    static constexpr int kHighestAddress = 10239;
-    static constexpr int kHighestShortAddress = 127;
-    static constexpr int kLowestLongAddressHigh = 192;
-    static constexpr int kHighestLongAddressHigh = 231;
-
     std::optional<int> manufacturerId;
     QString manufacturer;
     std::optional<int> version;

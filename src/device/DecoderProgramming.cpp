@@ -7,10 +7,10 @@ namespace {
 using Status = ProgrammingResult::Status;
 
 // The first step of both plans: CV 29 as the decoder holds it now.
-ProgrammingResult readConfiguration(CvAccess &access)
+ProgrammingResult readConfiguration(CvChannel &channel)
 {
     ProgrammingResult result;
-    const CvAnswer answer = access.read(DecoderCv::kConfiguration);
+    const CvAnswer answer = channel.read(DecoderCv::kConfiguration);
     if (!answer.isOk()) {
         result.status = Status::ConfigurationUnread;
         result.readStatus = answer.status;
@@ -20,9 +20,9 @@ ProgrammingResult readConfiguration(CvAccess &access)
     return result;
 }
 
-void runWrites(CvAccess &access, const QList<CvWrite> &writes, ProgrammingResult &result)
+void runWrites(CvChannel &channel, const QList<CvWrite> &writes, ProgrammingResult &result)
 {
-    result.report = runVerifiedWrites(access, writes,
+    result.report = runVerifiedWrites(channel, writes,
                                       {{DecoderCv::kConfiguration, *result.configurationBefore}});
     if (!result.report.isOk())
         result.status = Status::WriteFailed;
@@ -43,41 +43,43 @@ QString ProgrammingResult::summary() const
                               "written");
     case Status::BadAddress:
         return QStringLiteral("An address is %1 to %2, a short one %1 to %3; nothing was written")
-            .arg(AddressPlan::kLowestAddress)
-            .arg(AddressPlan::kHighestAddress)
-            .arg(AddressPlan::kHighestShortAddress);
+            .arg(LocomotiveAddress::kLowest)
+            .arg(LocomotiveAddress::kHighest)
+            .arg(LocomotiveAddress::kHighestShort);
     case Status::WriteFailed:
+        if (report.wasCancelled())
+            return QStringLiteral("Cancelled at CV %1").arg(report.failedCv().value_or(0));
         return QStringLiteral("Verify failed at CV %1").arg(report.failedCv().value_or(0));
     }
     return {};
 }
 
-ProgrammingResult setDecoderAddress(CvAccess &access, int address, AddressPlan::Form form)
+ProgrammingResult setDecoderAddress(CvChannel &channel, int address, AddressPlan::Form form)
 {
     if (!AddressPlan::fits(address, form)) {
         ProgrammingResult refused;
         refused.status = Status::BadAddress;
         return refused;
     }
-    ProgrammingResult result = readConfiguration(access);
+    ProgrammingResult result = readConfiguration(channel);
     if (!result.configurationBefore)
         return result;
     if (*result.configurationBefore & ConfigurationBit::kAccessoryDecoder) {
         result.status = Status::AccessoryDecoder;
         return result;
     }
-    runWrites(access, AddressPlan::writesFor(address, form, *result.configurationBefore), result);
+    runWrites(channel, AddressPlan::writesFor(address, form, *result.configurationBefore), result);
     return result;
 }
 
-ProgrammingResult changeConfiguration(CvAccess &access, const ConfigurationChange &change)
+ProgrammingResult changeConfiguration(CvChannel &channel, const ConfigurationChange &change)
 {
-    ProgrammingResult result = readConfiguration(access);
+    ProgrammingResult result = readConfiguration(channel);
     if (!result.configurationBefore)
         return result;
     const quint8 wanted = change.appliedTo(*result.configurationBefore);
     // A CV 29 that already holds the change is left alone: the read just confirmed it.
     if (wanted != *result.configurationBefore)
-        runWrites(access, {{DecoderCv::kConfiguration, wanted}}, result);
+        runWrites(channel, {{DecoderCv::kConfiguration, wanted}}, result);
     return result;
 }

@@ -2,7 +2,7 @@
 
 #include "AddressPlan.h"
 #include "ConfigurationBits.h"
-#include "CvAccess.h"
+#include "CvChannel.h"
 #include "VerifiedWrites.h"
 
 #include <QString>
@@ -34,6 +34,6 @@ struct ProgrammingResult
 };
 
 // Reads CV 29, then writes the address CVs and CV 29 with verification.
-ProgrammingResult setDecoderAddress(CvAccess &access, int address, AddressPlan::Form form);
+ProgrammingResult setDecoderAddress(CvChannel &channel, int address, AddressPlan::Form form);
 // Reads CV 29, then writes it back with the change applied, verified.
-ProgrammingResult changeConfiguration(CvAccess &access, const ConfigurationChange &change);
+ProgrammingResult changeConfiguration(CvChannel &channel, const ConfigurationChange &change);

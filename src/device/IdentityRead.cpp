@@ -17,7 +17,7 @@ QList<int> cvsToRead(const CvValues &read, const QList<int> &extraCvs)
 
 } // namespace
 
-IdentityReadResult readIdentityCvs(CvAccess &access, const QList<int> &extraCvs,
+IdentityReadResult readIdentityCvs(CvChannel &channel, const QList<int> &extraCvs,
                                    const std::function<void(int, int)> &progress)
 {
     IdentityReadResult result;
@@ -27,7 +27,7 @@ IdentityReadResult readIdentityCvs(CvAccess &access, const QList<int> &extraCvs,
         if (done >= cvs.size())
             break;
         const int cv = cvs.at(done);
-        const CvAnswer answer = access.read(cv);
+        const CvAnswer answer = channel.read(cv);
         if (answer.status == CvAnswerStatus::Cancelled) {
             result.cancelled = true;
             result.unread.insert(cv, answer.status);

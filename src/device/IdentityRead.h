@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CvAccess.h"
+#include "CvChannel.h"
 #include "DecoderCvs.h"
 
 #include <QList>
@@ -21,5 +21,5 @@ struct IdentityReadResult
 // the extra CVs asked for (those of a file to compare with) that are not among them. A CV that
 // does not answer is noted and the read goes on; Cancel ends it. progress(done, total) follows
 // each CV.
-IdentityReadResult readIdentityCvs(CvAccess &access, const QList<int> &extraCvs = {},
+IdentityReadResult readIdentityCvs(CvChannel &channel, const QList<int> &extraCvs = {},
                                    const std::function<void(int, int)> &progress = {});

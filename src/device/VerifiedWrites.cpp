@@ -13,19 +13,34 @@ CvHeld written(const CvWrite &write, CvAnswerStatus writeStatus, const CvAnswer 
     return held;
 }
 
+// A read or write that did not end well, as the report's lines say it.
+QString howItEnded(CvAnswerStatus status)
+{
+    switch (status) {
+    case CvAnswerStatus::NoAnswer:
+        return QStringLiteral("got no answer");
+    case CvAnswerStatus::Busy:
+        return QStringLiteral("answered busy");
+    case CvAnswerStatus::Refused:
+        return QStringLiteral("was refused");
+    case CvAnswerStatus::Cancelled:
+        return QStringLiteral("was cancelled");
+    case CvAnswerStatus::Ok:
+        break;
+    }
+    return describeCvAnswer(status);
+}
+
 } // namespace
 
 QString CvHeld::text() const
 {
-    const QString writeText =
-        writeStatus == CvAnswerStatus::Ok
-            ? QStringLiteral("CV %1: %2 written").arg(cv).arg(intended)
-            : QStringLiteral("CV %1: write of %2 %3")
-                  .arg(cv)
-                  .arg(intended)
-                  .arg(writeStatus == CvAnswerStatus::Cancelled
-                           ? QStringLiteral("cancelled")
-                           : QStringLiteral("answered %1").arg(describeCvAnswer(writeStatus)));
+    const QString writeText = writeStatus == CvAnswerStatus::Ok
+                                  ? QStringLiteral("CV %1: %2 written").arg(cv).arg(intended)
+                                  : QStringLiteral("CV %1: write of %2 %3")
+                                        .arg(cv)
+                                        .arg(intended)
+                                        .arg(howItEnded(writeStatus));
     switch (fate) {
     case Fate::Verified:
         return QStringLiteral("CV %1 = %2, verified").arg(cv).arg(intended);
@@ -35,7 +50,7 @@ QString CvHeld::text() const
         if (writeStatus == CvAnswerStatus::Cancelled)
             return QStringLiteral("%1, value unknown").arg(writeText);
         return QStringLiteral("%1, read back %2, value unknown")
-            .arg(writeText, describeCvAnswer(readStatus));
+            .arg(writeText, howItEnded(readStatus));
     case Fate::NotWritten:
         if (holds)
             return QStringLiteral("CV %1: not written, holds %2").arg(cv).arg(*holds);
@@ -58,6 +73,14 @@ std::optional<int> WriteReport::failedCv() const
     return std::nullopt;
 }
 
+bool WriteReport::wasCancelled() const
+{
+    return std::any_of(cvs.begin(), cvs.end(), [](const CvHeld &held) {
+        return held.writeStatus == CvAnswerStatus::Cancelled ||
+               held.readStatus == CvAnswerStatus::Cancelled;
+    });
+}
+
 QStringList WriteReport::lines() const
 {
     QStringList lines;
@@ -66,7 +89,8 @@ QStringList WriteReport::lines() const
     return lines;
 }
 
-WriteReport runVerifiedWrites(CvAccess &access, const QList<CvWrite> &writes, const CvValues &known)
+WriteReport runVerifiedWrites(CvChannel &channel, const QList<CvWrite> &writes,
+                              const CvValues &known)
 {
     WriteReport report;
     bool failed = false;
@@ -78,11 +102,11 @@ WriteReport runVerifiedWrites(CvAccess &access, const QList<CvWrite> &writes, co
             report.cvs.append(left);
             continue;
         }
-        const CvAnswer writeAnswer = access.write(write.cv, write.value);
+        const CvAnswer writeAnswer = channel.write(write.cv, write.value);
         // A cancelled write is not followed by more traffic: the user asked it to stop.
         const CvAnswer readBack = writeAnswer.status == CvAnswerStatus::Cancelled
                                       ? CvAnswer{CvAnswerStatus::Cancelled}
-                                      : access.read(write.cv);
+                                      : channel.read(write.cv);
         report.cvs.append(written(write, writeAnswer.status, readBack));
         failed = report.cvs.constLast().fate != CvHeld::Fate::Verified;
     }

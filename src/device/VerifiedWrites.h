@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AddressPlan.h"
-#include "CvAccess.h"
+#include "CvChannel.h"
 #include "DecoderCvs.h"
 
 #include <QList>
@@ -40,11 +40,13 @@ struct WriteReport
     bool isOk() const;
     // The CV whose write or verify failed, if one did.
     std::optional<int> failedCv() const;
+    // The user cancelled the write or the read back of the failed CV.
+    bool wasCancelled() const;
     QStringList lines() const;
 };
 
 // Writes each CV and reads it back before going on; the first that does not read back as
 // written ends the plan and the CVs after it are left as they were (known: what they held before,
 // where the caller read it).
-WriteReport runVerifiedWrites(CvAccess &access, const QList<CvWrite> &writes,
+WriteReport runVerifiedWrites(CvChannel &channel, const QList<CvWrite> &writes,
                               const CvValues &known = {});

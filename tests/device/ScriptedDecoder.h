@@ -1,16 +1,16 @@
 #pragma once
 
-#include "CvAccess.h"
+#include "CvChannel.h"
 #include "DecoderCvs.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
-// A decoder behind CvAccess for the plan tests: it keeps its CVs, ignores writes to read-only
+// A decoder behind CvChannel for the plan tests: it keeps its CVs, ignores writes to read-only
 // ones, answers a CV's reads or writes with a scripted status, and records each call ("R29",
 // "W17=210").
-class ScriptedDecoder final : public CvAccess
+class ScriptedDecoder final : public CvChannel
 {
 public:
     CvAnswer read(int cv) override

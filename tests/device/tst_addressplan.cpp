@@ -141,6 +141,7 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QStringList>("report");
         QTest::addColumn<int>("failedCv");
+        QTest::addColumn<QString>("summary");
 
         using S = CvAnswerStatus;
         QTest::newRow("CV 18 keeps its value")
@@ -148,43 +149,51 @@ private slots:
             << QStringList{"R29", "W17=210", "R17", "W18=103", "R18"}
             << QStringList{"CV 17 = 210, verified", "CV 18: 103 written, reads back 3",
                            "CV 29: not written, holds 6"}
-            << 18;
+            << 18 << "Verify failed at CV 18";
         QTest::newRow("CV 17 keeps its value")
             << QSet<int>{17} << Statuses{} << Statuses{} << QStringList{"R29", "W17=210", "R17"}
             << QStringList{"CV 17: 210 written, reads back 192", "CV 18: not written",
                            "CV 29: not written, holds 6"}
-            << 17;
+            << 17 << "Verify failed at CV 17";
         QTest::newRow("CV 29 keeps its value")
             << QSet<int>{29} << Statuses{} << Statuses{}
             << QStringList{"R29", "W17=210", "R17", "W18=103", "R18", "W29=38", "R29"}
             << QStringList{"CV 17 = 210, verified", "CV 18 = 103, verified",
                            "CV 29: 38 written, reads back 6"}
-            << 29;
+            << 29 << "Verify failed at CV 29";
         QTest::newRow("read back unanswered")
             << QSet<int>{} << Statuses{{17, S::NoAnswer}} << Statuses{}
             << QStringList{"R29", "W17=210", "R17"}
-            << QStringList{"CV 17: 210 written, read back no answer, value unknown",
+            << QStringList{"CV 17: 210 written, read back got no answer, value unknown",
                            "CV 18: not written", "CV 29: not written, holds 6"}
-            << 17;
+            << 17 << "Verify failed at CV 17";
         QTest::newRow("write busy, read back busy")
             << QSet<int>{} << Statuses{{18, S::Busy}} << Statuses{{18, S::Busy}}
             << QStringList{"R29", "W17=210", "R17", "W18=103", "R18"}
             << QStringList{"CV 17 = 210, verified",
-                           "CV 18: write of 103 answered busy, read back busy, value unknown",
+                           "CV 18: write of 103 answered busy, read back answered busy, value "
+                           "unknown",
                            "CV 29: not written, holds 6"}
-            << 18;
+            << 18 << "Verify failed at CV 18";
         QTest::newRow("write unanswered yet taken")
             << QSet<int>{} << Statuses{} << Statuses{{17, S::NoAnswer}}
             << QStringList{"R29", "W17=210", "R17"}
-            << QStringList{"CV 17: write of 210 answered no answer, reads back 192",
+            << QStringList{"CV 17: write of 210 got no answer, reads back 192",
                            "CV 18: not written", "CV 29: not written, holds 6"}
-            << 17;
+            << 17 << "Verify failed at CV 17";
         QTest::newRow("cancelled write is not read back")
             << QSet<int>{} << Statuses{} << Statuses{{18, S::Cancelled}}
             << QStringList{"R29", "W17=210", "R17", "W18=103"}
-            << QStringList{"CV 17 = 210, verified", "CV 18: write of 103 cancelled, value unknown",
+            << QStringList{"CV 17 = 210, verified",
+                           "CV 18: write of 103 was cancelled, value unknown",
                            "CV 29: not written, holds 6"}
-            << 18;
+            << 18 << "Cancelled at CV 18";
+        QTest::newRow("cancelled read back")
+            << QSet<int>{} << Statuses{{17, S::Cancelled}} << Statuses{}
+            << QStringList{"R29", "W17=210", "R17"}
+            << QStringList{"CV 17: 210 written, read back was cancelled, value unknown",
+                           "CV 18: not written", "CV 29: not written, holds 6"}
+            << 17 << "Cancelled at CV 17";
     }
 
     void failedVerifyReportsWhatTheDecoderHolds()
@@ -195,6 +204,7 @@ private slots:
         QFETCH(QStringList, calls);
         QFETCH(QStringList, report);
         QFETCH(int, failedCv);
+        QFETCH(QString, summary);
 
         ScriptedDecoder decoder = usualDecoder();
         decoder.readOnly = readOnly;
@@ -206,7 +216,7 @@ private slots:
         QCOMPARE(result.report.lines(), report);
         QCOMPARE(result.status, Status::WriteFailed);
         QCOMPARE(result.report.failedCv(), std::optional<int>(failedCv));
-        QCOMPARE(result.summary(), QStringLiteral("Verify failed at CV %1").arg(failedCv));
+        QCOMPARE(result.summary(), summary);
     }
 
     void writtenBytesStayWritten()

@@ -1,4 +1,5 @@
 #include "DecoderIdentityDecoding.h"
+#include "LocomotivePageAddress.h"
 #include "Manufacturers.h"
 
 #include <QTest>
@@ -256,6 +257,45 @@ private slots:
         QVERIFY(!partial.address);
         QCOMPARE(fieldText(partial, "address"), QStringLiteral("not read"));
         QCOMPARE(fieldText(partial, "manufacturer"), QStringLiteral("Zimo"));
+    }
+
+    void locomotivePage_data()
+    {
+        QTest::addColumn<CvValues>("cvs");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("refusal");
+
+        QTest::newRow("short 3") << locomotive(0x06, 3, 192, 3) << 3 << "";
+        QTest::newRow("short 127") << locomotive(0x06, 127, 192, 3) << 127 << "";
+        QTest::newRow("long 4711")
+            << locomotive(0x26, 3, 210, 103) << kNone
+            << "The decoder answers to long address 4711; the Programmer drives locomotives by a "
+               "short address (1 to 127)";
+        QTest::newRow("long form of 3")
+            << locomotive(0x26, 3, 192, 3) << kNone
+            << "The decoder answers to long address 3; the Programmer drives locomotives by a "
+               "short address (1 to 127)";
+        QTest::newRow("bad state")
+            << locomotive(0x26, 3, 100, 3) << kNone << "The decoder's address is not known";
+        QTest::newRow("not read") << CvValues{{29, 6}} << kNone
+                                  << "The decoder's address is not known";
+        QTest::newRow("accessory")
+            << CvValues{{1, 3}, {9, 0}, {29, 0x80}} << kNone
+            << "An accessory decoder is not driven from the Multi-function Decoder page";
+    }
+
+    void locomotivePage()
+    {
+        QFETCH(CvValues, cvs);
+        QFETCH(int, address);
+        QFETCH(QString, refusal);
+        const std::variant<int, QString> use =
+            locomotivePageAddress(decodeIdentity(cvs, Manufacturers::shipped()));
+        QCOMPARE(std::holds_alternative<int>(use), address != kNone);
+        if (address == kNone)
+            QCOMPARE(std::get<QString>(use), refusal);
+        else
+            QCOMPARE(std::get<int>(use), address);
     }
 
     void fieldsNameTheirCvs()

@@ -1,4 +1,4 @@
-#include "CvOperationsAccess.h"
+#include "CvOperationsChannel.h"
 #include "CvRig.h"
 #include "DecoderIdentityDecoding.h"
 #include "DecoderProgramming.h"
@@ -29,7 +29,7 @@ struct Bench : CvRig<EmulatedLine>
         return lines;
     }
 
-    CvOperationsAccess access{operations};
+    CvOperationsChannel channel{operations};
 };
 
 // A verified write on the programming track: the write, the power cycle that makes the decoder
@@ -93,13 +93,13 @@ private slots:
         b.decoder().setCv(29, quint8(configuration));
         const qsizetype first = b.mark();
         const ProgrammingResult result = setDecoderAddress(
-            b.access, address, longForm ? AddressPlan::Form::Long : AddressPlan::Form::Short);
+            b.channel, address, longForm ? AddressPlan::Form::Long : AddressPlan::Form::Short);
         QVERIFY2(result.isOk(), qPrintable(result.report.lines().join('\n')));
         QCOMPARE(b.sentSince(first), sent);
         QCOMPARE(int(b.decoder().cv(29)), configurationAfter);
 
         // Reading the decoder again shows the new address.
-        const IdentityReadResult read = readIdentityCvs(b.access);
+        const IdentityReadResult read = readIdentityCvs(b.channel);
         QVERIFY(read.unread.isEmpty());
         const DecoderIdentity identity = decodeIdentity(read.values, Manufacturers::shipped());
         QCOMPARE(identity.address, std::optional<int>(address));
@@ -117,7 +117,7 @@ private slots:
              {std::pair{8, 145}, {7, 36}, {17, 210}, {18, 103}, {19, 0x85}, {29, 0x2F}})
             b.decoder().setFactoryCv(cv, quint8(value));
         const qsizetype first = b.mark();
-        const IdentityReadResult read = readIdentityCvs(b.access);
+        const IdentityReadResult read = readIdentityCvs(b.channel);
         QCOMPARE(b.sentSince(first), (QStringList{"C 00 07", "C 00 08", "C 00 01", "C 00 11",
                                                   "C 00 12", "C 00 13", "C 00 1d"}));
         const DecoderIdentity identity = decodeIdentity(read.values, Manufacturers::shipped());
@@ -138,7 +138,7 @@ private slots:
         b.decoder().setCv(1, 10);
         b.decoder().setCv(9, 1);
         const qsizetype first = b.mark();
-        const IdentityReadResult read = readIdentityCvs(b.access);
+        const IdentityReadResult read = readIdentityCvs(b.channel);
         QCOMPARE(b.sentSince(first).constLast(), QStringLiteral("C 00 09"));
         const DecoderIdentity identity = decodeIdentity(read.values, Manufacturers::shipped());
         QVERIFY(identity.accessory);
@@ -152,7 +152,8 @@ private slots:
         Bench b;
         b.decoder().setReadOnly(18, true);
         const qsizetype first = b.mark();
-        const ProgrammingResult result = setDecoderAddress(b.access, 4711, AddressPlan::Form::Long);
+        const ProgrammingResult result =
+            setDecoderAddress(b.channel, 4711, AddressPlan::Form::Long);
 
         QCOMPARE(result.status, ProgrammingResult::Status::WriteFailed);
         QCOMPARE(result.summary(), QStringLiteral("Verify failed at CV 18"));
@@ -170,7 +171,8 @@ private slots:
     {
         Bench b;
         b.emulator.faults().unansweredCvReplies = 1;
-        const ProgrammingResult result = setDecoderAddress(b.access, 4711, AddressPlan::Form::Long);
+        const ProgrammingResult result =
+            setDecoderAddress(b.channel, 4711, AddressPlan::Form::Long);
         QCOMPARE(result.status, ProgrammingResult::Status::ConfigurationUnread);
         QCOMPARE(result.readStatus, CvAnswerStatus::NoAnswer);
         QCOMPARE(b.letters().count('W'), 0);
@@ -181,7 +183,7 @@ private slots:
         Bench b;
         b.decoder().setCv(29, 0x26);
         const qsizetype first = b.mark();
-        const ProgrammingResult result = changeConfiguration(b.access, {0x09, 0x02});
+        const ProgrammingResult result = changeConfiguration(b.channel, {0x09, 0x02});
         QVERIFY(result.isOk());
         QCOMPARE(b.sentSince(first), QStringList{"C 00 1d"} + verifiedWrite("00 1d 2d", "00 1d"));
         QCOMPARE(int(b.decoder().cv(29)), 0x2D);
@@ -191,10 +193,10 @@ private slots:
     {
         Bench b;
         b.emulator.faults().busyCvReplies = 1;
-        QCOMPARE(b.access.read(29).status, CvAnswerStatus::Busy);
-        QCOMPARE(b.access.read(29), (CvAnswer{CvAnswerStatus::Ok, 6}));
+        QCOMPARE(b.channel.read(29).status, CvAnswerStatus::Busy);
+        QCOMPARE(b.channel.read(29), (CvAnswer{CvAnswerStatus::Ok, 6}));
         b.power.powerOff();
-        QCOMPARE(b.access.write(29, 7).status, CvAnswerStatus::Refused);
+        QCOMPARE(b.channel.write(29, 7).status, CvAnswerStatus::Refused);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "CvOperations.h"
-#include "CvOperationsAccess.h"
+#include "CvOperationsChannel.h"
 #include "DecoderProgramming.h"
 #include "DeviceStatus.h"
 #include "ProgrammerLink.h"
@@ -30,11 +30,11 @@ private slots:
         DeviceStatus status;
         TrackPower power(link, status);
         CvOperations operations(link, status, power);
-        CvOperationsAccess access(operations);
+        CvOperationsChannel channel(operations);
 
-        QCOMPARE(access.read(8), (CvAnswer{CvAnswerStatus::Ok, 145}));
-        QCOMPARE(access.read(17), (CvAnswer{CvAnswerStatus::Ok, 210}));
-        const ProgrammingResult result = changeConfiguration(access, {0x01, 0x00});
+        QCOMPARE(channel.read(8), (CvAnswer{CvAnswerStatus::Ok, 145}));
+        QCOMPARE(channel.read(17), (CvAnswer{CvAnswerStatus::Ok, 210}));
+        const ProgrammingResult result = changeConfiguration(channel, {0x01, 0x00});
         QCOMPARE(result.summary(), QStringLiteral("Verify failed at CV 29"));
         QCOMPARE(result.report.lines(), QStringList{"CV 29: 39 written, reads back 38"});
         link.closePort();

@@ -1,4 +1,4 @@
-#include "CvOperationsAccess.h"
+#include "CvOperationsChannel.h"
 
 #include "CvOperations.h"
 
@@ -25,12 +25,12 @@ CvAnswer answerOf(const CvResult &result)
 
 } // namespace
 
-CvAnswer CvOperationsAccess::read(int cv)
+CvAnswer CvOperationsChannel::read(int cv)
 {
     return answerOf(m_operations.readCv(cv));
 }
 
-CvAnswer CvOperationsAccess::write(int cv, quint8 value)
+CvAnswer CvOperationsChannel::write(int cv, quint8 value)
 {
     return answerOf(m_operations.writeCv(cv, value));
 }

@@ -1,4 +1,4 @@
-#include "CvAccess.h"
+#include "CvChannel.h"
 
 QString describeCvAnswer(CvAnswerStatus status)
 {

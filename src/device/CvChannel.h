@@ -20,10 +20,10 @@ struct CvAnswer
 QString describeCvAnswer(CvAnswerStatus status);
 
 // One CV at a time on the programming track: what the decoder plans run on.
-class CvAccess
+class CvChannel
 {
 public:
-    virtual ~CvAccess() = default;
+    virtual ~CvChannel() = default;
 
     virtual CvAnswer read(int cv) = 0;
     virtual CvAnswer write(int cv, quint8 value) = 0;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "CvAccess.h"
+#include "CvChannel.h"
 
 class CvOperations;
 
 // The decoder plans on the CV operations the CV page uses: one read or write at a time on the
 // programming track.
-class CvOperationsAccess final : public CvAccess
+class CvOperationsChannel final : public CvChannel
 {
 public:
-    explicit CvOperationsAccess(CvOperations &operations) : m_operations(operations) {}
+    explicit CvOperationsChannel(CvOperations &operations) : m_operations(operations) {}
 
     CvAnswer read(int cv) override;
     CvAnswer write(int cv, quint8 value) override;
