@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
-
 #include <QMap>
 #include <QSet>
+#include <QtGlobal>
 
 #include <array>
 
@@ -13,13 +12,14 @@ class SimulatedDecoder
 {
 public:
     static constexpr int kCvCount = 1024;
-    static constexpr quint8 kDefaultAddress = 3;           // CV 1
-    static constexpr quint8 kDefaultVersion = 10;          // CV 7
-    static constexpr quint8 kDefaultLongAddressHigh = 192; // CVs 17 and 18: long address 3,
-    static constexpr quint8 kDefaultLongAddressLow = 3;    // in use once CV 29 bit 5 is set
-    static constexpr quint8 kDefaultConsistAddress = 0;    // CV 19: in no consist
-    static constexpr quint8 kDefaultConfiguration = 6;     // CV 29: 28/128 steps, analogue allowed
-    static constexpr quint32 kDefaultModelNumber = 1001;   // CVs 508-510
+    static constexpr quint8 kDefaultAddress = 3;         // CV 1
+    static constexpr quint8 kDefaultVersion = 10;        // CV 7
+    static constexpr quint8 kDefaultConfiguration = 6;   // CV 29: 28/128 steps, analogue allowed
+    static constexpr quint32 kDefaultModelNumber = 1001; // CVs 508-510
+    // CVs 17 and 18 hold long address 3, in use once CV 29 bit 5 is set; CV 19: in no consist.
+    static constexpr quint8 kDefaultLongAddressHigh = 192;
+    static constexpr quint8 kDefaultLongAddressLow = 3;
+    static constexpr quint8 kDefaultConsistAddress = 0;
 
     SimulatedDecoder();
 
