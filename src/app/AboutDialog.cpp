@@ -46,6 +46,11 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     purpose->setAlignment(Qt::AlignCenter);
     auto *maker = new QLabel(tr("Made by the Zub Programmer developers"), this);
     maker->setAlignment(Qt::AlignCenter);
+    auto *licence = new QLabel(tr("Free software under the GNU General Public License,\n"
+                                  "version 3 or later, with no warranty"),
+                               this);
+    licence->setObjectName(QStringLiteral("Licence"));
+    licence->setAlignment(Qt::AlignCenter);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setCenterButtons(true);
@@ -57,6 +62,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(product);
     layout->addWidget(purpose);
     layout->addWidget(maker);
+    layout->addWidget(licence);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

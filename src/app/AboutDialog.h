@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-// The About box (TfAbout): the logo, the product name and version, and who makes it.
+// The About box (TfAbout): the logo, the product name and version, who makes it and
+// under which licence.
 class AboutDialog : public QDialog
 {
     Q_OBJECT

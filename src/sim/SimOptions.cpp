@@ -1,5 +1,7 @@
 #include "SimOptions.h"
 
+#include "SimulatedDecoder.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -114,7 +116,51 @@ struct DecoderParsers
     QCommandLineOption refuseRecords{QStringLiteral("refuse-records"),
                                      QStringLiteral("Refuse the first N burst records with '?'."),
                                      QStringLiteral("n")};
+    QCommandLineOption cv{
+        QStringLiteral("cv"),
+        QStringLiteral("The decoder holds value V (0 to 255) in CV N (1 to 1024) from the start "
+                       "and after a factory reset; may be given several times."),
+        QStringLiteral("N=V")};
+    QCommandLineOption readOnlyCv{
+        QStringLiteral("read-only-cv"),
+        QStringLiteral("The decoder acknowledges writes to CV N but keeps its value; may be given "
+                       "several times."),
+        QStringLiteral("N")};
 };
+
+std::optional<int> decoderCv(const QString &text)
+{
+    bool ok = false;
+    const int cv = text.toInt(&ok);
+    if (!ok || !SimulatedDecoder::isValidCv(cv))
+        return std::nullopt;
+    return cv;
+}
+
+QString readDecoderCvs(const QCommandLineParser &parser, const DecoderParsers &p,
+                       SimOptions &options)
+{
+    for (const QString &setting : parser.values(p.cv)) {
+        const qsizetype equals = setting.indexOf(QLatin1Char('='));
+        const std::optional<int> cv = equals < 0 ? std::nullopt : decoderCv(setting.left(equals));
+        bool ok = false;
+        const int value = setting.mid(equals + 1).toInt(&ok);
+        if (!cv || !ok || value < 0 || value > 255)
+            return QStringLiteral("--cv needs N=V, a CV from 1 to %1 and a value from 0 to 255: %2")
+                .arg(SimulatedDecoder::kCvCount)
+                .arg(setting);
+        options.decoderCvs.insert(*cv, quint8(value));
+    }
+    for (const QString &text : parser.values(p.readOnlyCv)) {
+        const std::optional<int> cv = decoderCv(text);
+        if (!cv)
+            return QStringLiteral("--read-only-cv needs a CV from 1 to %1: %2")
+                .arg(SimulatedDecoder::kCvCount)
+                .arg(text);
+        options.readOnlyCvs.insert(*cv);
+    }
+    return {};
+}
 
 QString readDecoderFaults(const QCommandLineParser &parser, const DecoderParsers &p,
                           EmulatorFaults &faults)
@@ -216,7 +262,7 @@ QString checkReplay(const QCommandLineParser &parser, const Parsers &p, const De
         return {};
     for (const QCommandLineOption *emulatorOnly :
          {&p.voltage, &p.current, &p.version, &p.record, &p.noAck, &p.ackDelay, &p.busy, &p.noise,
-          &p.silentAfter, &d.slowCommands, &d.noCvAnswer, &d.refuseRecords}) {
+          &p.silentAfter, &d.slowCommands, &d.noCvAnswer, &d.refuseRecords, &d.cv, &d.readOnlyCv}) {
         if (parser.isSet(*emulatorOnly))
             return QStringLiteral("--%1 cannot be used with --replay")
                 .arg(emulatorOnly->names().constFirst());
@@ -237,7 +283,8 @@ SimCommandLine parseSimCommandLine(const QStringList &arguments)
                        p.noAck, p.ackDelay, p.busy, p.noise, p.silentAfter, p.vanishAfter,
                        p.replugAfter, p.link});
     const DecoderParsers decoder;
-    parser.addOptions({decoder.slowCommands, decoder.noCvAnswer, decoder.refuseRecords});
+    parser.addOptions({decoder.slowCommands, decoder.noCvAnswer, decoder.refuseRecords, decoder.cv,
+                       decoder.readOnlyCv});
 
     SimCommandLine result;
     if (!parser.parse(arguments)) {
@@ -260,8 +307,18 @@ SimCommandLine parseSimCommandLine(const QStringList &arguments)
     if (result.error.isEmpty())
         result.error = readDecoderFaults(parser, decoder, options.faults);
     if (result.error.isEmpty())
+        result.error = readDecoderCvs(parser, decoder, options);
+    if (result.error.isEmpty())
         result.error = checkReplay(parser, p, decoder);
     if (result.error.isEmpty())
         result.options = options;
     return result;
+}
+
+void setUpDecoder(SimulatedDecoder &decoder, const SimOptions &options)
+{
+    for (auto cv = options.decoderCvs.constBegin(); cv != options.decoderCvs.constEnd(); ++cv)
+        decoder.setFactoryCv(cv.key(), cv.value());
+    for (const int cv : options.readOnlyCvs)
+        decoder.setReadOnly(cv, true);
 }

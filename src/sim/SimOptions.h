@@ -3,6 +3,8 @@
 #include "EmulatorFaults.h"
 #include "ProgrammerEmulator.h"
 
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,10 @@ struct SimOptions
     bool paced = false;
     QString recordPath;
     EmulatorFaults faults;
+    // CVs the simulated decoder holds from the start (and after a factory reset).
+    QMap<int, quint8> decoderCvs;
+    // CVs whose writes the decoder acknowledges but does not keep.
+    QSet<int> readOnlyCvs;
     // Every byte on the wire, from the device's side: "in" came from the program.
     QString tracePath;
     // Answers as the device in this program-side trace did, instead of emulating one.
@@ -38,6 +44,11 @@ struct SimCommandLine
     // --help was given: print this and exit.
     QString helpText;
 };
+
+class SimulatedDecoder;
+
+// Gives the decoder the CVs and read-only CVs the options ask for.
+void setUpDecoder(SimulatedDecoder &decoder, const SimOptions &options);
 
 // Parses the arguments (the first one is the program name, as in argv).
 SimCommandLine parseSimCommandLine(const QStringList &arguments);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMap>
+#include <QSet>
 #include <QtGlobal>
 
 #include <array>
@@ -14,6 +16,10 @@ public:
     static constexpr quint8 kDefaultVersion = 10;        // CV 7
     static constexpr quint8 kDefaultConfiguration = 6;   // CV 29: 28/128 steps, analogue allowed
     static constexpr quint32 kDefaultModelNumber = 1001; // CVs 508-510
+    // CVs 17 and 18 hold long address 3, in use once CV 29 bit 5 is set; CV 19: in no consist.
+    static constexpr quint8 kDefaultLongAddressHigh = 192;
+    static constexpr quint8 kDefaultLongAddressLow = 3;
+    static constexpr quint8 kDefaultConsistAddress = 0;
 
     SimulatedDecoder();
 
@@ -21,9 +27,14 @@ public:
 
     // Value of a valid CV (1-based, as the user counts).
     quint8 cv(int cv) const { return m_cvs[std::size_t(cv - 1)]; }
-    // Programs a valid CV as the decoder does: CV 7 (version) ignores writes, and any write to
-    // CV 8 (manufacturer) restores the factory defaults instead.
+    // Programs a valid CV as the decoder does: CV 7 (version) and read-only CVs ignore writes,
+    // and any write to CV 8 (manufacturer) restores the factory defaults instead.
     void programCv(int cv, quint8 value);
+    // A read-only CV takes writes without complaint and keeps its value, as a faulty or locked
+    // decoder does.
+    void setReadOnly(int cv, bool readOnly);
+    // A valid CV's value from the factory: held from now on, and again after a factory reset.
+    void setFactoryCv(int cv, quint8 value);
     // Sets a valid CV directly, bypassing the decoder's rules (test set-up).
     void setCv(int cv, quint8 value) { m_cvs[std::size_t(cv - 1)] = value; }
 
@@ -35,4 +46,6 @@ public:
 private:
     std::array<quint8, kCvCount> m_cvs{};
     quint32 m_modelNumber = kDefaultModelNumber;
+    QMap<int, quint8> m_factoryCvs;
+    QSet<int> m_readOnlyCvs;
 };

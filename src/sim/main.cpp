@@ -92,6 +92,7 @@ int main(int argc, char *argv[])
     if (options.paced)
         emulator.setPacingBaud(kLineBaud);
     emulator.faults() = options.faults;
+    setUpDecoder(emulator.decoder(), options);
 
     WireDevice *device = &emulator;
     std::unique_ptr<ReplayDevice> replay;

@@ -201,6 +201,9 @@ private slots:
             return result;
         }();
         QVERIFY(texts.contains(QStringLiteral("Zub Programmer v04.01")));
+        QVERIFY(texts.contains(QStringLiteral(
+            "Free software under the GNU General Public License,\nversion 3 or later, with no "
+            "warranty")));
         const auto *product = about.findChild<QLabel *>(QStringLiteral("Label1"));
         QVERIFY(product->font().bold());
         const auto *logo = about.findChild<QLabel *>(QStringLiteral("Image1"));

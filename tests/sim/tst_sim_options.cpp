@@ -1,4 +1,5 @@
 #include "SimOptions.h"
+#include "SimulatedDecoder.h"
 
 #include <QTest>
 
@@ -134,6 +135,11 @@ private slots:
         QTest::newRow("replay with refused records")
             << QStringList{"--replay", "t.trace", "--refuse-records", "1"}
             << "--refuse-records cannot be used with --replay";
+        QTest::newRow("replay with a CV") << QStringList{"--replay", "t.trace", "--cv", "8=145"}
+                                          << "--cv cannot be used with --replay";
+        QTest::newRow("replay with a read-only CV")
+            << QStringList{"--read-only-cv", "18", "--replay", "t.trace"}
+            << "--read-only-cv cannot be used with --replay";
     }
 
     void badArgumentsAreRefused()
@@ -180,6 +186,69 @@ private slots:
         QCOMPARE(line.options.faults.refusedBurstRecords, 3);
     }
 
+    void decoderCvsAreTaken_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QVariantMap>("cvs");
+        QTest::addColumn<QList<int>>("readOnly");
+
+        QTest::newRow("none") << QStringList{} << QVariantMap{} << QList<int>{};
+        QTest::newRow("one CV") << QStringList{"--cv", "8=145"} << QVariantMap{{"8", 145}}
+                                << QList<int>{};
+        QTest::newRow("several, edges")
+            << QStringList{"--cv", "1=0", "--cv=1024=255", "--cv", "29=38"}
+            << QVariantMap{{"1", 0}, {"1024", 255}, {"29", 38}} << QList<int>{};
+        QTest::newRow("the last of a CV wins") << QStringList{"--cv", "17=200", "--cv", "17=210"}
+                                               << QVariantMap{{"17", 210}} << QList<int>{};
+        QTest::newRow("read-only") << QStringList{"--read-only-cv", "18", "--read-only-cv=29"}
+                                   << QVariantMap{} << QList<int>{18, 29};
+        QTest::newRow("both") << QStringList{"--cv", "18=7", "--read-only-cv", "18"}
+                              << QVariantMap{{"18", 7}} << QList<int>{18};
+    }
+
+    void decoderCvsAreTaken()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QVariantMap, cvs);
+        QFETCH(QList<int>, readOnly);
+
+        const SimCommandLine line = parse(arguments);
+        QCOMPARE(line.error, QString());
+        QVariantMap taken;
+        for (auto cv = line.options.decoderCvs.constBegin();
+             cv != line.options.decoderCvs.constEnd(); ++cv)
+            taken.insert(QString::number(cv.key()), int(cv.value()));
+        QCOMPARE(taken, cvs);
+        QList<int> readOnlyTaken = line.options.readOnlyCvs.values();
+        std::sort(readOnlyTaken.begin(), readOnlyTaken.end());
+        QCOMPARE(readOnlyTaken, readOnly);
+    }
+
+    // The CVs given are the decoder's own: a factory reset (a write to CV 8) brings them back;
+    // a read-only CV keeps its value through a write.
+    void decoderIsSetUp()
+    {
+        const SimCommandLine line =
+            parse({"--cv", "8=145", "--cv", "17=210", "--cv", "18=103", "--read-only-cv", "29"});
+        QCOMPARE(line.error, QString());
+        SimulatedDecoder decoder;
+        setUpDecoder(decoder, line.options);
+        QCOMPARE(int(decoder.cv(8)), 145);
+        QCOMPARE(int(decoder.cv(17)), 210);
+        QCOMPARE(int(decoder.cv(18)), 103);
+        QCOMPARE(int(decoder.cv(1)), int(SimulatedDecoder::kDefaultAddress));
+
+        decoder.programCv(29, 38);
+        QCOMPARE(int(decoder.cv(29)), int(SimulatedDecoder::kDefaultConfiguration));
+        decoder.programCv(17, 1);
+        decoder.programCv(1, 9);
+        QCOMPARE(int(decoder.cv(17)), 1);
+        decoder.programCv(8, 8);
+        QCOMPARE(int(decoder.cv(8)), 145);
+        QCOMPARE(int(decoder.cv(17)), 210);
+        QCOMPARE(int(decoder.cv(1)), int(SimulatedDecoder::kDefaultAddress));
+    }
+
     void badDecoderFaultsAreRefused_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -191,6 +260,22 @@ private slots:
             << QStringList{"--no-cv-answer", "all"} << "--no-cv-answer needs a whole number";
         QTest::newRow("empty count")
             << QStringList{"--refuse-records="} << "--refuse-records needs a whole number";
+        const QString badCv = "--cv needs N=V, a CV from 1 to 1024 and a value from 0 to 255: %1";
+        QTest::newRow("CV without a value") << QStringList{"--cv", "8"} << badCv.arg("8");
+        QTest::newRow("CV 0") << QStringList{"--cv", "0=1"} << badCv.arg("0=1");
+        QTest::newRow("CV beyond the decoder")
+            << QStringList{"--cv", "1025=1"} << badCv.arg("1025=1");
+        QTest::newRow("value above a byte") << QStringList{"--cv", "8=256"} << badCv.arg("8=256");
+        QTest::newRow("negative value") << QStringList{"--cv", "8=-1"} << badCv.arg("8=-1");
+        QTest::newRow("empty value") << QStringList{"--cv", "8="} << badCv.arg("8=");
+        QTest::newRow("not numbers") << QStringList{"--cv", "a=b"} << badCv.arg("a=b");
+        QTest::newRow("second one bad")
+            << QStringList{"--cv", "1=3", "--cv", "29=x"} << badCv.arg("29=x");
+        QTest::newRow("read-only CV 0")
+            << QStringList{"--read-only-cv", "0"} << "--read-only-cv needs a CV from 1 to 1024: 0";
+        QTest::newRow("read-only CV not a number")
+            << QStringList{"--read-only-cv", "CV18"}
+            << "--read-only-cv needs a CV from 1 to 1024: CV18";
     }
 
     void badDecoderFaultsAreRefused()
