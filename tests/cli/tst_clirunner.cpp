@@ -524,104 +524,105 @@ private slots:
         if (fromFile)
             QVERIFY2(b.errText.contains(QStringLiteral("%1: CV 17: value \"%2\"").arg(path, value)),
                      qPrintable(b.errText));
-        // A named pipe or a device given as the CV file is refused at once and nothing is written.
-        void hostileCvFileWritesNothing_data()
-        {
-            QTest::addColumn<HostileFiles::Kind>("kind");
-            QTest::addColumn<QString>("refusal");
-            QTest::newRow("named pipe") << HostileFiles::Kind::NamedPipe
-                                        << QStringLiteral("it is a named pipe, not a file");
-            QTest::newRow("/dev/zero")
-                << HostileFiles::Kind::DevZero << QStringLiteral("it is a device, not a file");
-        }
-        void hostileCvFileWritesNothing()
-        {
-            QFETCH(HostileFiles::Kind, kind);
-            QFETCH(QString, refusal);
-            HostileFiles::Maker maker;
-            const QString path = maker.make(kind, 0, QStringLiteral("a.ccv"));
-            QVERIFY(!path.isEmpty());
-            RunnerBench b;
-            QVERIFY(b.run({"cv", "write", "--from", path}) != int(CliRunner::Done));
-            QVERIFY(!maker.pipeWasOpened());
-            QVERIFY2(b.errText.contains(refusal), qPrintable(b.errText));
-            QCOMPARE(b.commandLetters().count(QStringLiteral("W")), 0);
-        }
+    }
 
-        void burstWritesEveryCv()
-        {
-            RunnerBench b;
-            QCOMPARE(b.run({"cv", "write", "--burst", "1=3", "29=6", "30=7"}),
-                     int(CliRunner::Done));
-            QCOMPARE(b.emulator.burstRecords().size(), 3);
-            QCOMPARE(int(b.emulator.decoder().cv(29)), 6);
-            QCOMPARE(int(b.emulator.decoder().cv(30)), 7);
-        }
+    // A named pipe or a device given as the CV file is refused at once and nothing is written.
+    void hostileCvFileWritesNothing_data()
+    {
+        QTest::addColumn<HostileFiles::Kind>("kind");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("named pipe")
+            << HostileFiles::Kind::NamedPipe << QStringLiteral("it is a named pipe, not a file");
+        QTest::newRow("/dev/zero")
+            << HostileFiles::Kind::DevZero << QStringLiteral("it is a device, not a file");
+    }
+    void hostileCvFileWritesNothing()
+    {
+        QFETCH(HostileFiles::Kind, kind);
+        QFETCH(QString, refusal);
+        HostileFiles::Maker maker;
+        const QString path = maker.make(kind, 0, QStringLiteral("a.ccv"));
+        QVERIFY(!path.isEmpty());
+        RunnerBench b;
+        QVERIFY(b.run({"cv", "write", "--from", path}) != int(CliRunner::Done));
+        QVERIFY(!maker.pipeWasOpened());
+        QVERIFY2(b.errText.contains(refusal), qPrintable(b.errText));
+        QCOMPARE(b.commandLetters().count(QStringLiteral("W")), 0);
+    }
 
-        // Ctrl-C during a burst: the records stop, the burst is still closed with its end bytes and
-        // track power is left off, as the window leaves it at close.
-        void interruptedBurstIsClosed()
-        {
-            RunnerBench b;
-            b.clock.onPump = [&b] {
-                if (b.emulator.burstRecords().size() == 1)
-                    b.runner.interrupt();
-            };
-            QCOMPARE(b.run({"cv", "write", "--burst", "1=3", "2=4", "3=5", "4=6", "5=7"}),
-                     int(CliRunner::Failed));
-            QVERIFY(b.emulator.burstRecords().size() < 5);
-            const QByteArray received = b.emulator.receivedData();
-            const qsizetype closed = received.lastIndexOf(QByteArray("\xff\xff"));
-            QVERIFY(closed > 0);
-            QVERIFY(b.commandLetters().mid(b.commandLetters().lastIndexOf("B")).contains("F"));
-            QVERIFY(!b.emulator.trackPowerOn());
-            QVERIFY(b.errText.contains(QStringLiteral("cancelled")));
-        }
+    void burstWritesEveryCv()
+    {
+        RunnerBench b;
+        QCOMPARE(b.run({"cv", "write", "--burst", "1=3", "29=6", "30=7"}), int(CliRunner::Done));
+        QCOMPARE(b.emulator.burstRecords().size(), 3);
+        QCOMPARE(int(b.emulator.decoder().cv(29)), 6);
+        QCOMPARE(int(b.emulator.decoder().cv(30)), 7);
+    }
 
-        void interruptedReadStopsBetweenCvs()
-        {
-            RunnerBench b;
-            b.clock.onPump = [&b] {
-                if (b.commandLetters().count(QStringLiteral("C")) == 2)
-                    b.runner.interrupt();
-            };
-            QCOMPARE(b.run({"cv", "read", "1-10"}), int(CliRunner::Failed));
-            QVERIFY(b.commandLetters().count(QStringLiteral("C")) <= 3);
-            QCOMPARE(b.commandLetters().last(), QStringLiteral("R"));
-            QVERIFY(!b.emulator.trackPowerOn());
-        }
+    // Ctrl-C during a burst: the records stop, the burst is still closed with its end bytes and
+    // track power is left off, as the window leaves it at close.
+    void interruptedBurstIsClosed()
+    {
+        RunnerBench b;
+        b.clock.onPump = [&b] {
+            if (b.emulator.burstRecords().size() == 1)
+                b.runner.interrupt();
+        };
+        QCOMPARE(b.run({"cv", "write", "--burst", "1=3", "2=4", "3=5", "4=6", "5=7"}),
+                 int(CliRunner::Failed));
+        QVERIFY(b.emulator.burstRecords().size() < 5);
+        const QByteArray received = b.emulator.receivedData();
+        const qsizetype closed = received.lastIndexOf(QByteArray("\xff\xff"));
+        QVERIFY(closed > 0);
+        QVERIFY(b.commandLetters().mid(b.commandLetters().lastIndexOf("B")).contains("F"));
+        QVERIFY(!b.emulator.trackPowerOn());
+        QVERIFY(b.errText.contains(QStringLiteral("cancelled")));
+    }
 
-        // The trace holds every byte sent, in order, and every byte received.
-        void traceRecordsBothDirections()
-        {
-            QTemporaryDir dir;
-            const QString path = dir.filePath("trace.txt");
-            RunnerBench b(true);
-            TraceFileWriter writer;
-            QVERIFY(!writer.open(path, b.clock.nowMs()));
-            b.tracing.addListener(&writer);
-            QCOMPARE(b.run({"cv", "read", "8"}), int(CliRunner::Done));
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-            QByteArray sent;
-            QByteArray received;
-            qint64 lastMs = 0;
-            for (const QByteArray &line : file.readAll().split('\n')) {
-                const QList<QByteArray> fields = line.simplified().split(' ');
-                if (fields.size() != 3)
-                    continue;
-                QVERIFY(fields.at(0).toLongLong() >= lastMs);
-                lastMs = fields.at(0).toLongLong();
-                if (fields.at(1) == "out")
-                    sent.append(char(fields.at(2).toInt(nullptr, 16)));
-                else if (fields.at(1) == "in")
-                    received.append(char(fields.at(2).toInt(nullptr, 16)));
-            }
-            QCOMPARE(sent, b.emulator.receivedData());
-            QVERIFY(received.startsWith(b.emulator.version()));
-            QVERIFY(received.contains(char(OwnMakerId)));
-        }
-    };
+    void interruptedReadStopsBetweenCvs()
+    {
+        RunnerBench b;
+        b.clock.onPump = [&b] {
+            if (b.commandLetters().count(QStringLiteral("C")) == 2)
+                b.runner.interrupt();
+        };
+        QCOMPARE(b.run({"cv", "read", "1-10"}), int(CliRunner::Failed));
+        QVERIFY(b.commandLetters().count(QStringLiteral("C")) <= 3);
+        QCOMPARE(b.commandLetters().last(), QStringLiteral("R"));
+        QVERIFY(!b.emulator.trackPowerOn());
+    }
 
-    QTEST_GUILESS_MAIN(CliRunnerTest)
+    // The trace holds every byte sent, in order, and every byte received.
+    void traceRecordsBothDirections()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("trace.txt");
+        RunnerBench b(true);
+        TraceFileWriter writer;
+        QVERIFY(!writer.open(path, b.clock.nowMs()));
+        b.tracing.addListener(&writer);
+        QCOMPARE(b.run({"cv", "read", "8"}), int(CliRunner::Done));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QByteArray sent;
+        QByteArray received;
+        qint64 lastMs = 0;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() != 3)
+                continue;
+            QVERIFY(fields.at(0).toLongLong() >= lastMs);
+            lastMs = fields.at(0).toLongLong();
+            if (fields.at(1) == "out")
+                sent.append(char(fields.at(2).toInt(nullptr, 16)));
+            else if (fields.at(1) == "in")
+                received.append(char(fields.at(2).toInt(nullptr, 16)));
+        }
+        QCOMPARE(sent, b.emulator.receivedData());
+        QVERIFY(received.startsWith(b.emulator.version()));
+        QVERIFY(received.contains(char(OwnMakerId)));
+    }
+};
+
+QTEST_GUILESS_MAIN(CliRunnerTest)
 #include "tst_clirunner.moc"
