@@ -62,7 +62,7 @@ DecoderWrite::Result DecoderWrite::checkModel(const Job &job)
     m_power.powerOn();
     QList<std::optional<quint8>> reads;
     for (const int cv : ModelCheck::kModelCvs) {
-        const CvResult read = m_cvs.readCv(cv);
+        const CvOutcome read = m_cvs.readCv(cv);
         reads.append(read.isOk() ? std::optional<quint8>(read.value) : std::nullopt);
         if (!read.isOk())
             break;

@@ -24,10 +24,9 @@
 #include <QVBoxLayout>
 
 FirmwarePage::FirmwarePage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
-                           UserPrompts &prompts, PageLog &log, QWidget *parent)
+                           CvOperations &cvs, UserPrompts &prompts, PageLog &log, QWidget *parent)
     : QWidget(parent), m_link(link), m_prompts(prompts), m_log(log),
-      m_cvs(new CvOperations(link, status, power, this)),
-      m_decoderWrite(new DecoderWrite(link, power, *m_cvs, log, this)),
+      m_decoderWrite(new DecoderWrite(link, power, cvs, log, this)),
       m_programmerUpdate(new ProgrammerUpdate(link, log, this)),
       m_maintenance(std::make_unique<ProgrammerMaintenance>(link, status, log)),
       m_programmerFirmware(EmbeddedFirmware::content()),
