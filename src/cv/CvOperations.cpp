@@ -165,7 +165,8 @@ void CvOperations::cycleTrackPower()
         m_status.trackPowerOn = false;
         m_power.report(QStringLiteral("POWER OFF"));
     }
-    m_link.pauseMs(kPowerCycleOffMs);
+    // A Cancel shortens the off time; the power still comes back on.
+    pause(kPowerCycleOffMs);
 
     m_status.lineIndicator = true;
     m_status.notifyChanged();

@@ -41,9 +41,13 @@ public:
 
 signals:
     // The port failed under an exchange; nothing more reaches the Programmer until start().
+    // Sent once per loss, however many exchanges then fail.
     void portLost();
 
 private:
+    void onPortError();
+
+    bool m_lost = false;
     ProgrammerLink m_link;
     DeviceStatus m_status;
     TrackPower m_power;
