@@ -125,15 +125,15 @@ OperateResult LocomotiveControl::go()
     m_status.engineRunning = true;
     result.lines << QStringLiteral("Speed GO");
     send(*addressByte, result);
-    const quint8 speedByte = SpeedByte(m_speedSteps, m_speed, m_directionReverse);
+    const quint8 encoded = speedByte(m_speedSteps, m_speed, m_directionReverse);
     if (m_speed == 0)
         m_status.engineRunning = false;
-    send(speedByte, result);
+    send(encoded, result);
     m_link.pauseTicks(kGoPauseTicks);
 
     const QString prefix =
         QStringLiteral("Speed Addr:") + m_addressText + QStringLiteral(" Value:");
-    result.lines << prefix + QString::number(speedByte) << prefix + QString::number(m_speed);
+    result.lines << prefix + QString::number(encoded) << prefix + QString::number(m_speed);
     return report(result);
 }
 
@@ -164,7 +164,7 @@ OperateResult LocomotiveControl::emergencyStop()
     m_status.engineRunning = true;
     result.lines << QStringLiteral("Emergency Stop");
     send(*addressByte, result);
-    send(EmergencyStopByte(m_directionReverse), result);
+    send(emergencyStopByte(m_directionReverse), result);
     m_link.pauseTicks(kEmergencyPauseTicks);
 
     result.lines << QStringLiteral("Emergency Stop Addr:") + m_addressText +
