@@ -186,10 +186,11 @@ private slots:
         qint64 acceptedAtMs = -1;
         QObject::connect(&f.jobs, &CvJobRunner::accepted,
                          [&](const CvJob &) { acceptedAtMs = f.clock.nowMs(); });
+        bool pressed = false;
         f.clock.onPump = [&] {
-            if (acceptedAtMs >= 0 && f.clock.nowMs() - acceptedAtMs >= 200) {
+            if (!pressed && acceptedAtMs >= 0 && f.clock.nowMs() - acceptedAtMs >= 200) {
+                pressed = true;
                 f.link.setCancelRequested(true);
-                f.clock.onPump = nullptr;
             }
         };
         QCOMPARE(f.jobs.runOne(CvJob::read(1)).status, CvStatus::Cancelled);
