@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 FirmwarePage::FirmwarePage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
                            CvOperations &cvs, UserPrompts &prompts, PageLog &log, QWidget *parent)
     : QWidget(parent), m_link(link), m_prompts(prompts), m_log(log),
@@ -156,7 +158,7 @@ void FirmwarePage::writeDevice()
     const DecoderWrite::Result result = m_decoderWrite->run(job);
     m_attachedModel->setText(result.attachedModelText);
     setWriting(false);
-    showMessage(result.message);
+    finish(result.message);
 }
 
 void FirmwarePage::cancelWrite()
@@ -164,11 +166,18 @@ void FirmwarePage::cancelWrite()
     m_link.setCancelRequested(true);
 }
 
+void FirmwarePage::cancelToClose()
+{
+    m_closeAfterWrite = true;
+    cancelWrite();
+}
+
 void FirmwarePage::resetCvs()
 {
     setWriting(true);
     m_decoderWrite->resetCvs();
     setWriting(false);
+    finish({});
 }
 
 void FirmwarePage::test()
@@ -202,6 +211,7 @@ void FirmwarePage::updateProgrammer()
     m_fileVersion->clear();
     offerUpdate(false, false);
     setWriting(false);
+    finish({});
 }
 
 void FirmwarePage::autoUpdateCheck(bool silentSameVersion)
@@ -211,6 +221,7 @@ void FirmwarePage::autoUpdateCheck(bool silentSameVersion)
     m_fileModel->clear();
     m_fileVersion->clear();
     setWriting(false);
+    finish({});
 }
 
 void FirmwarePage::offerUpdate(bool automatic, bool silentSameVersion)
@@ -236,10 +247,19 @@ void FirmwarePage::showProgress(int pagesWritten, int pageCount)
 
 void FirmwarePage::setWriting(bool writing)
 {
+    m_writing = writing;
+    // The bar keeps showing how the last transfer ended; the next one starts it afresh.
     for (QPushButton *control : std::as_const(m_controls))
         control->setEnabled(!writing);
-    if (writing)
-        m_progress->setValue(0);
+}
+
+void FirmwarePage::finish(const QString &message)
+{
+    if (std::exchange(m_closeAfterWrite, false)) {
+        emit closeRequested();
+        return;
+    }
+    showMessage(message);
 }
 
 void FirmwarePage::showMessage(const QString &text)
