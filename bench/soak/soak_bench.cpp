@@ -106,7 +106,7 @@ void runCvOp(Soak &soak, Counts &counts)
     const int cv = kFirstCv + pair % kCvSpan;
     const int value = (pair * 7) % 256;
     if (counts.cvOps % 2 == 0) {
-        soak.single.write(cv, value);
+        soak.jobs.runOne(CvJob::write(cv, quint8(value)));
     } else {
         soak.single.read(cv);
         if (soak.single.isLastCvOpOk() && soak.table.value(cv) != QString::number(value))

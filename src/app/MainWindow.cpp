@@ -6,6 +6,7 @@
 #include "CvFile.h"
 #include "CvPage.h"
 #include "CvTableSink.h"
+#include "DeviceSession.h"
 #include "DeviceStatus.h"
 #include "FirmwarePage.h"
 #include "GrcLibraries.h"
@@ -63,9 +64,8 @@ MainWindow::MainWindow(const MainWindowServices &services, AppSettings &settings
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    m_status = std::make_unique<DeviceStatus>();
-    m_link = std::make_unique<ProgrammerLink>(services.port, services.clock);
-    connect(m_link.get(), &ProgrammerLink::portErrorLatched, this, &MainWindow::onPortLost);
+    m_session = std::make_unique<DeviceSession>(services.port, services.clock);
+    connect(m_session.get(), &DeviceSession::portLost, this, &MainWindow::onPortLost);
     m_reconnect = new QTimer(this);
     m_reconnect->setInterval(kReconnectIntervalMs);
     connect(m_reconnect, &QTimer::timeout, this, &MainWindow::tryReconnect);
@@ -74,8 +74,6 @@ MainWindow::MainWindow(const MainWindowServices &services, AppSettings &settings
     m_accessoryLog = new PageLog(tr("Accessory Log"), this);
     m_cvLog = new PageLog(tr("CV Log"), this);
     m_firmwareLog = new PageLog(tr("Firmware Log"), this);
-    m_power = std::make_unique<TrackPower>(*m_link, *m_status);
-    m_poll = std::make_unique<StatusPoll>(*m_link, *m_status);
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("Timer4"));
     m_updateTimer->setSingleShot(true);
@@ -100,15 +98,18 @@ void MainWindow::createPages()
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
 
-    m_locoPage = new LocomotivePage(*m_link, *m_status, *m_power, prompts, *m_locoLog);
-    m_accessoryPage = new AccessoryPage(*m_link, *m_status, *m_power, prompts, *m_accessoryLog);
+    m_locoPage = new LocomotivePage(m_session->link(), m_session->status(), m_session->power(),
+                                    prompts, *m_locoLog);
+    m_accessoryPage = new AccessoryPage(m_session->link(), m_session->status(), m_session->power(),
+                                        prompts, *m_accessoryLog);
     DecoderAddresses addresses{[this] { return m_locoPage->address(); },
                                [this] { return m_accessoryPage->address(); }};
-    m_cvPage = new CvPage(*m_link, *m_status, *m_power, *m_poll, prompts, *m_cvLog, addresses);
+    m_cvPage = new CvPage(*m_session, prompts, *m_cvLog, addresses);
     m_curvePage = new SpeedCurvePage(m_cvPage->table(), prompts);
     m_signalPage = new LedSignePage(*m_libraries, prompts);
     m_signalPage->setCvTableWriter(new CvTableSink(m_cvPage->table()));
-    m_firmwarePage = new FirmwarePage(*m_link, *m_status, *m_power, prompts, *m_firmwareLog);
+    m_firmwarePage = new FirmwarePage(m_session->link(), m_session->status(), m_session->power(),
+                                      m_session->cvOperations(), prompts, *m_firmwareLog);
     connect(m_firmwarePage, &FirmwarePage::comSetupRequested, this, &MainWindow::portSetup);
     connect(m_firmwarePage, &FirmwarePage::aboutRequested, this, &MainWindow::showAbout);
 
@@ -132,7 +133,7 @@ void MainWindow::createPages()
         *m_locoPage, [this] { return m_pages->currentWidget() == m_locoPage; }, this);
     qApp->installEventFilter(m_keyboard);
 
-    auto *status = new StatusPanels(*m_status, this);
+    auto *status = new StatusPanels(m_session->status(), this);
     statusBar()->addWidget(status, 1);
     statusBar()->setSizeGripEnabled(false);
 
@@ -195,14 +196,13 @@ void MainWindow::connectProgrammer()
     // A request to end the program may have come while a start-up box was up.
     if (m_shutDownDone)
         return;
-    ProgrammerLink &link = *m_link;
+    ProgrammerLink &link = m_session->link();
     bool opened = link.openPort(m_portName);
     // A port that will not open may be swapped for another one from the box that says so.
     while (!opened && showOpenFailure() && choosePort() && !m_shutDownDone)
         opened = link.openPort(m_portName);
     if (opened && !m_shutDownDone) {
-        m_poll->start();
-        logVersion(link.requestVersion(), *m_firmwareLog);
+        logVersion(*m_session->start(m_portName), *m_firmwareLog);
         if (!link.isProgrammerConnected())
             m_services.prompts.message(QStringLiteral("Programmer not attached!!!"));
         else
@@ -214,24 +214,24 @@ void MainWindow::connectProgrammer()
 
 void MainWindow::autoUpdateCheck()
 {
-    ProgrammerLink &link = *m_link;
+    ProgrammerLink &link = m_session->link();
     m_updateTimer->stop();
     link.setReserved(true);
-    m_poll->stop();
+    m_session->poll().stop();
     m_services.clock.pump();
     m_firmwarePage->autoUpdateCheck(m_silentSameVersion);
     // The firmware page keeps the link while it shows; elsewhere the poll takes over again.
     if (m_pages->currentIndex() != FirmwarePageIndex) {
         link.setReserved(false);
         if (!link.isPortFailed())
-            m_poll->start();
+            m_session->poll().start();
     }
     m_silentSameVersion = false;
 }
 
 bool MainWindow::choosePort()
 {
-    ProgrammerLink &link = *m_link;
+    ProgrammerLink &link = m_session->link();
     PortSettings current;
     current.portName = m_portName;
     QList<PortCatalog::Entry> ports = PortCatalog().availableEntries();
@@ -253,7 +253,7 @@ bool MainWindow::choosePort()
 
 void MainWindow::portSetup()
 {
-    ProgrammerLink &link = *m_link;
+    ProgrammerLink &link = m_session->link();
     choosePort();
     // Each port that will not open offers the dialog again, until one does or the user stops.
     while (!link.port().isOpen() && !link.openPort(m_portName)) {
@@ -281,7 +281,7 @@ void MainWindow::showAbout()
 
 bool MainWindow::showOpenFailure()
 {
-    const std::optional<SerialPort::OpenError> error = m_link->lastOpenError();
+    const std::optional<SerialPort::OpenError> error = m_session->link().lastOpenError();
     const QString advice = error ? PortDiagnosis().explain(m_portName, *error).text() : QString();
     return m_services.prompts.messageOffering(
         QStringLiteral("Wrong Programmer ComPort selection!!!, try other port"), advice,
@@ -295,14 +295,13 @@ void MainWindow::onPortLost()
     if (m_portLost || m_shutDownDone)
         return;
     m_portLost = true;
-    ProgrammerLink &link = *m_link;
+    ProgrammerLink &link = m_session->link();
     // Letting go of the device lets it come back under its own name.
-    link.closePort();
-    link.setProgrammerConnected(false);
+    m_session->release();
     // Buttons stay usable and their exchanges refuse at once; the firmware page keeps its hold.
     if (m_shownPage != FirmwarePageIndex)
         link.setReserved(false);
-    m_status->showProgrammerLost();
+    m_session->status().showProgrammerLost();
     m_firmwareLog->addLine(QStringLiteral("Programmer port lost: %1").arg(m_portName));
     m_reconnect->start();
 }
@@ -314,7 +313,7 @@ bool MainWindow::isReconnecting() const
 
 void MainWindow::tryReconnect()
 {
-    ProgrammerLink &link = *m_link;
+    ProgrammerLink &link = m_session->link();
     const bool onFirmwarePage = m_shownPage == FirmwarePageIndex;
     // An operation still ending, or the close sequence, has the link: next time.
     if (m_shutDownDone || (!onFirmwarePage && link.isLinkBusy()))
@@ -329,9 +328,7 @@ void MainWindow::tryReconnect()
     m_portLost = false;
     m_firmwareLog->addLine(QStringLiteral("Programmer port back: %1").arg(m_portName));
     // The firmware page keeps the link; the poll comes back when it is left.
-    if (!onFirmwarePage)
-        m_poll->start();
-    logVersion(link.requestVersion(), *m_firmwareLog);
+    logVersion(*m_session->start(m_portName, !onFirmwarePage), *m_firmwareLog);
     if (link.isProgrammerConnected())
         m_firmwareLog->addLine(QStringLiteral("Programmer Connected"));
 }
@@ -346,20 +343,20 @@ void MainWindow::loadSignalLibraries()
 
 void MainWindow::onPageShown(int index)
 {
-    ProgrammerLink &link = *m_link;
+    ProgrammerLink &link = m_session->link();
     const bool leftFirmwarePage = m_shownPage == FirmwarePageIndex;
     m_shownPage = index;
     if (index == LocomotivePageIndex) {
         if (link.isProgrammerConnected()) {
-            m_poll->start();
+            m_session->poll().start();
             link.setReserved(false);
         }
     } else if (index == FirmwarePageIndex) {
         link.setReserved(true);
-        m_poll->stop();
+        m_session->poll().stop();
         if (link.isProgrammerConnected()) {
             link.clock().pump();
-            m_power->powerOff();
+            m_session->power().powerOff();
             link.clock().pump();
             link.clock().sleep(100);
         }
@@ -389,18 +386,18 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::shutDown()
 {
-    ProgrammerLink &link = *m_link;
+    ProgrammerLink &link = m_session->link();
     LinkClock &clock = link.clock();
     // Nothing new may start while the last exchanges run.
     setEnabled(false);
     m_reconnect->stop();
     link.setCancelRequested(true);
     if (link.isProgrammerConnected()) {
-        m_power->powerOff();
+        m_session->power().powerOff();
         link.setCancelRequested(true);
         clock.pump();
     }
-    m_poll->stop();
+    m_session->poll().stop();
     // Give the Programmer time to settle, without freezing the window.
     link.pauseMs(kShutdownWaitMs);
     if (!link.isPortFailed())

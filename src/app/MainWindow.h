@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgrammerLink.h"
+#include "DeviceSession.h"
 
 #include <QMainWindow>
 
@@ -9,7 +9,6 @@
 class AccessoryPage;
 class AppSettings;
 class CvPage;
-class DeviceStatus;
 class FirmwarePage;
 class KeyboardControl;
 class LedSignePage;
@@ -21,9 +20,7 @@ class QTabWidget;
 class QTimer;
 class SerialPort;
 class SpeedCurvePage;
-class StatusPoll;
 class GrcLibraries;
-class TrackPower;
 class TracingPort;
 class UserPrompts;
 
@@ -69,9 +66,10 @@ public:
     void tryReconnect();
     bool isReconnecting() const;
 
-    ProgrammerLink &link() { return *m_link; }
-    DeviceStatus &status() { return *m_status; }
-    StatusPoll &poll() { return *m_poll; }
+    DeviceSession &session() { return *m_session; }
+    ProgrammerLink &link() { return m_session->link(); }
+    DeviceStatus &status() { return m_session->status(); }
+    StatusPoll &poll() { return m_session->poll(); }
     QTabWidget &pages() { return *m_pages; }
     LocomotivePage &locomotivePage() { return *m_locoPage; }
     AccessoryPage &accessoryPage() { return *m_accessoryPage; }
@@ -110,15 +108,12 @@ private:
     QTimer *m_updateTimer = nullptr;
     bool m_portLost = false;
 
-    std::unique_ptr<DeviceStatus> m_status;
-    std::unique_ptr<ProgrammerLink> m_link;
+    std::unique_ptr<DeviceSession> m_session;
     std::unique_ptr<GrcLibraries> m_libraries;
     PageLog *m_locoLog = nullptr;
     PageLog *m_accessoryLog = nullptr;
     PageLog *m_cvLog = nullptr;
     PageLog *m_firmwareLog = nullptr;
-    std::unique_ptr<TrackPower> m_power;
-    std::unique_ptr<StatusPoll> m_poll;
 
     QTabWidget *m_pages = nullptr;
     LocomotivePage *m_locoPage = nullptr;

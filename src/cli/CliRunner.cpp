@@ -24,7 +24,6 @@ void CliRunner::interrupt()
 {
     m_session.interrupted = true;
     m_session.link.setCancelRequested(true);
-    m_cv.interrupt();
 }
 
 int CliRunner::run(const CliOptions &options, const QString &portName)
@@ -98,13 +97,15 @@ int CliRunner::connectProgrammer(const QString &portName)
         return NoProgrammer;
     }
     ProgrammerLink &link = m_session.link;
-    if (!link.openPort(portName)) {
+    // zub runs one command at a time: no status poll.
+    const std::optional<VersionResult> version = m_session.device.start(portName, false);
+    if (!version) {
         const SerialPort::OpenError error = link.lastOpenError().value_or(SerialPort::OpenError{});
         m_session.fail(QStringLiteral("cannot open %1: %2")
                            .arg(portName, PortDiagnosis().explain(portName, error).text()));
         return NoProgrammer;
     }
-    if (!link.requestVersion().isOk()) {
+    if (!version->isOk()) {
         m_session.fail(QStringLiteral("Programmer not attached!!!"));
         link.closePort();
         return NoProgrammer;

@@ -2,8 +2,9 @@
 
 CliSession::CliSession(SerialPort &port, LinkClock &clock, QTextStream &out, QTextStream &err,
                        bool errIsTerminal)
-    : out(out), err(err), link(port, clock), prompts(err), question(err), power(link, status),
-      poll(link, status), progress(err, clock, errIsTerminal, false)
+    : out(out), err(err), device(port, clock), link(device.link()), status(device.status()),
+      prompts(err), question(err), power(device.power()), poll(device.poll()),
+      progress(err, clock, errIsTerminal, false)
 {
     logPowerLines(power, locoLog);
 }

@@ -3,13 +3,10 @@
 #include "CliOptions.h"
 #include "CliPrompts.h"
 #include "CliQuestion.h"
-#include "DeviceStatus.h"
+#include "DeviceSession.h"
 #include "OperateResult.h"
-#include "ProgrammerLink.h"
 #include "ProgressLine.h"
 #include "RecordedLog.h"
-#include "StatusPoll.h"
-#include "TrackPower.h"
 
 #include <QTextStream>
 
@@ -37,13 +34,14 @@ public:
     CliOptions options;
     bool interrupted = false;
 
-    ProgrammerLink link;
-    DeviceStatus status;
+    DeviceSession device;
+    ProgrammerLink &link;
+    DeviceStatus &status;
     RecordedLog locoLog;
     RecordedLog firmwareLog;
     CliPrompts prompts;
     CliQuestion question;
-    TrackPower power;
-    StatusPoll poll;
+    TrackPower &power;
+    StatusPoll &poll;
     ProgressLine progress;
 };

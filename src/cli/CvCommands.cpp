@@ -1,25 +1,26 @@
 #include "CvCommands.h"
 
 #include "CliSession.h"
+#include "CvBatchReport.h"
 #include "DataTable.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 
-QString failureText(const std::optional<CvResult> &result)
+QString failureText(const CvOutcome &outcome)
 {
-    if (!result)
-        return QStringLiteral("not acknowledged");
-    switch (result->status) {
+    switch (outcome.status) {
     case CvStatus::NoAnswer:
         return QStringLiteral("no answer (NACK)");
     case CvStatus::Busy:
         return QStringLiteral("Busy");
     case CvStatus::Cancelled:
         return QStringLiteral("cancelled");
+    case CvStatus::NotSent:
+        return QStringLiteral("not sent");
+    case CvStatus::PowerRequired:
+        return QStringLiteral("track power off or a locomotive running");
     default:
         return QStringLiteral("not acknowledged");
     }
@@ -33,79 +34,112 @@ QStringList cvNames(const QList<int> &cvs)
     return names;
 }
 
+QList<int> cvsOf(const QList<CvEntry> &entries)
+{
+    QList<int> cvs;
+    for (const CvEntry &entry : entries)
+        cvs.append(entry.cv);
+    return cvs;
+}
+
 } // namespace
 
 CvCommands::CvCommands(CliSession &session, QObject *parent)
-    : QObject(parent), m_session(session),
-      m_cv(session.link, session.status, session.power, session.poll, session.prompts, m_cvLog,
-           DecoderAddresses{[this] { return m_session.options.mainAddress; },
-                            [this] { return m_session.options.mainAddress; }})
+    : QObject(parent), m_session(session), m_burstRows(*this),
+      m_burst(session.link, session.power, session.poll, session.prompts, m_cvLog, m_burstRows)
 {
-    connect(&m_cv.operations, &CvOperations::answered, this, [this](const CvResult &result) {
-        if (const std::optional<int> cv = m_cv.fields.cvNumber())
-            m_results.insert(*cv, result);
-    });
-    connect(&m_cv.batch, &BatchControl::progress, this, [this](int position, int total, int cv) {
-        m_session.progress.advance(position, total, QStringLiteral("CV %1").arg(cv));
-    });
+    connect(&m_session.device.cvJobs(), &CvJobRunner::progress, this,
+            [this](int position, int total, const CvJob &job) {
+                m_session.progress.advance(position, total, QStringLiteral("CV %1").arg(job.cv));
+            });
 }
 
-void CvCommands::interrupt()
+QString CvCommands::EntryRows::readIdentity(int cv)
 {
-    m_cv.batch.requestStop();
-}
-
-void CvCommands::prepareTable(const QList<int> &cvs)
-{
-    m_cv.table.replaceRows(CvTable::defaultRows(std::max(CvTable::kDefaultRowCount, cvs.last())));
-    for (const int cv : cvs)
-        m_cv.table.setChecked(cv, true);
-    m_cv.fields.setStartCvText(QString::number(cvs.first()));
-    m_cv.fields.setStopCvText(QString::number(cvs.last()));
-    m_results.clear();
-}
-
-CvCommands::RangeOutcome CvCommands::readRange(const QList<int> &cvs)
-{
-    prepareTable(cvs);
-    m_cv.fields.setProgrammingTrackMode(true);
-    return runRange(QStringLiteral("reading"), &CvRangeOperations::readCvRange);
-}
-
-CvCommands::RangeOutcome CvCommands::runRange(const QString &verb, void (CvRangeOperations::*run)())
-{
-    RangeOutcome outcome;
-    if (!m_session.ensurePower()) {
-        outcome.refused = true;
-        return outcome;
+    const CvOutcome outcome = m_commands.m_session.device.cvJobs().runOne(CvJob::read(cv));
+    if (outcome.isOk())
+        return QString::number(outcome.value);
+    // Without an answer the value given for the CV counts, as in the window.
+    for (const CvEntry &entry : std::as_const(entries)) {
+        if (entry.cv == cv)
+            return entry.value;
     }
-    const qsizetype messages = m_session.prompts.messages().size();
-    m_session.progress.begin(verb);
-    (m_cv.range.*run)();
-    m_session.progress.finish();
-    outcome.refused = m_session.prompts.messages().size() != messages;
-    outcome.results = m_results;
-    return outcome;
+    return {};
 }
 
-QMap<int, int> CvCommands::valuesRead(const RangeOutcome &outcome, const QList<int> &cvs,
-                                      bool &complete)
+std::optional<BurstRow> CvCommands::EntryRows::nextRow()
+{
+    if (next >= entries.size())
+        return std::nullopt;
+    const CvEntry &entry = entries.at(next++);
+    m_commands.m_session.progress.advance(int(next), int(entries.size()),
+                                          QStringLiteral("CV %1").arg(entry.cv));
+    const quint8 value = byteValueOf(entry.value).value_or(0);
+    return BurstRow{entry.cv, value, QString::number(entry.cv), QString::number(value)};
+}
+
+std::optional<CvBatchOutcome> CvCommands::runBatch(const QString &verb, const QList<CvJob> &jobs)
+{
+    if (!m_session.ensurePower())
+        return std::nullopt;
+    if (m_session.status.engineRunning) {
+        m_session.fail(QStringLiteral("Press STOP before"));
+        return std::nullopt;
+    }
+    m_session.progress.begin(verb);
+    CvBatchOutcome batch = m_session.device.cvJobs().runBatch(jobs);
+    m_session.progress.finish();
+    return batch;
+}
+
+std::optional<CvBatchOutcome> CvCommands::readBatch(const QList<int> &cvs)
+{
+    QList<CvJob> jobs;
+    for (const int cv : cvs)
+        jobs.append(CvJob::read(cv));
+    return runBatch(QStringLiteral("reading"), jobs);
+}
+
+CvMode CvCommands::writeMode() const
+{
+    const CliOptions &options = m_session.options;
+    if (!options.onMain)
+        return CvMode::programmingTrack();
+    return CvMode::main(options.mainAddress, options.accessoryDecoder ? DecoderType::Accessory
+                                                                      : DecoderType::MultiFunction);
+}
+
+std::optional<int> CvCommands::reportBatchEnd(const CvBatchOutcome &batch, const QString &notDone)
+{
+    return reportBatchEnd(batch.end, notDone, batch.failedCvs());
+}
+
+std::optional<int> CvCommands::reportBatchEnd(CvBatchEnd end, const QString &notDone,
+                                              const QList<int> &cvs)
+{
+    if (const std::optional<QString> report = batchEndReport(end, notDone, cvs)) {
+        m_session.fail(*report);
+        return CliSession::NoProgrammer;
+    }
+    return std::nullopt;
+}
+
+QMap<int, int> CvCommands::valuesRead(const std::optional<CvBatchOutcome> &batch, bool &complete)
 {
     QMap<int, int> values;
-    complete = !outcome.refused;
-    for (const int cv : cvs) {
-        const auto found = outcome.results.constFind(cv);
-        if (found != outcome.results.cend() && found->isOk()) {
-            values.insert(cv, found->value);
+    complete = batch.has_value();
+    if (!batch)
+        return values;
+    const bool endedEarly = batchEndReport(*batch, QString()).has_value();
+    for (const CvOutcome &outcome : batch->outcomes) {
+        if (outcome.isOk()) {
+            values.insert(outcome.cv, outcome.value);
             continue;
         }
         complete = false;
-        if (!outcome.refused && !m_session.interrupted)
-            m_session.fail(QStringLiteral("CV %1 not read: %2")
-                               .arg(cv)
-                               .arg(failureText(found == outcome.results.cend()
-                                                    ? std::nullopt
-                                                    : std::optional<CvResult>(*found))));
+        if (!endedEarly && !m_session.interrupted)
+            m_session.fail(
+                QStringLiteral("CV %1 not read: %2").arg(outcome.cv).arg(failureText(outcome)));
     }
     return values;
 }
@@ -117,9 +151,9 @@ int CvCommands::read()
         m_session.fail(*error);
         return CliSession::Failed;
     }
-    const RangeOutcome outcome = readRange(m_session.options.cvs);
+    const std::optional<CvBatchOutcome> batch = readBatch(m_session.options.cvs);
     bool complete = false;
-    const QMap<int, int> values = valuesRead(outcome, m_session.options.cvs, complete);
+    const QMap<int, int> values = valuesRead(batch, complete);
     DataTable table{{QStringLiteral("cv"), QStringLiteral("value")}, {}};
     QList<CvEntry> entries;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -137,6 +171,10 @@ int CvCommands::read()
                           .arg(m_session.options.outFile));
     } else {
         m_session.out << table.render(m_session.options.format);
+    }
+    if (batch) {
+        if (const std::optional<int> exitCode = reportBatchEnd(*batch, QStringLiteral("not read")))
+            return *exitCode;
     }
     return complete ? CliSession::Done : CliSession::Failed;
 }
@@ -176,54 +214,21 @@ std::optional<QList<CvEntry>> CvCommands::entriesToWrite(int &exitCode)
     return entries;
 }
 
-CvCommands::RangeOutcome CvCommands::writeRange(const QList<CvEntry> &entries)
-{
-    QList<int> cvs;
-    for (const CvEntry &entry : entries)
-        cvs.append(entry.cv);
-    prepareTable(cvs);
-    for (const CvEntry &entry : entries)
-        m_cv.table.setValue(entry.cv, entry.value);
-    m_cv.fields.setProgrammingTrackMode(!m_session.options.onMain);
-    m_cv.fields.setMultiFunctionDecoder(!m_session.options.accessoryDecoder);
-    return runRange(QStringLiteral("writing"), &CvRangeOperations::writeCvRange);
-}
-
-QList<int> CvCommands::burstWrite(const QList<CvEntry> &entries)
-{
-    QList<int> cvs;
-    for (const CvEntry &entry : entries)
-        cvs.append(entry.cv);
-    prepareTable(cvs);
-    for (const CvEntry &entry : entries)
-        m_cv.table.setValue(entry.cv, entry.value);
-    m_cv.fields.setProgrammingTrackMode(true);
-    m_cvLog.lines.clear();
-    m_session.progress.begin(QStringLiteral("burst writing"));
-    m_cv.burst.burstWriteRange();
-    m_session.progress.finish();
-    // The burst logs each CV the decoder took.
-    static const QRegularExpression kWritten(QStringLiteral("^CV (\\d+) Val:\\d+$"));
-    QList<int> written;
-    for (const QString &line : std::as_const(m_cvLog.lines))
-        if (const QRegularExpressionMatch match = kWritten.match(line); match.hasMatch())
-            written.append(match.captured(1).toInt());
-    return written;
-}
-
 int CvCommands::write()
 {
     int exitCode = CliSession::Done;
     std::optional<QList<CvEntry>> entries = entriesToWrite(exitCode);
     if (!entries)
         return exitCode;
-    QList<int> cvs;
-    for (const CvEntry &entry : *entries)
-        cvs.append(entry.cv);
 
     if (m_session.options.onlyChanged) {
         bool complete = false;
-        const QMap<int, int> before = valuesRead(readRange(cvs), cvs, complete);
+        const std::optional<CvBatchOutcome> batch = readBatch(cvsOf(*entries));
+        const QMap<int, int> before = valuesRead(batch, complete);
+        if (batch) {
+            if (const std::optional<int> code = reportBatchEnd(*batch, QStringLiteral("not read")))
+                return *code;
+        }
         if (!complete || m_session.interrupted) {
             m_session.fail(
                 QStringLiteral("nothing written: the decoder's CVs could not all be read"));
@@ -237,40 +242,56 @@ int CvCommands::write()
                 QStringLiteral("the decoder already holds these values; nothing written"));
             return CliSession::Done;
         }
-        cvs.clear();
-        for (const CvEntry &entry : *entries)
-            cvs.append(entry.cv);
     }
 
-    QList<int> failed;
+    CvBatchOutcome written;
     if (m_session.options.burst) {
-        const QList<int> written = burstWrite(*entries);
-        for (const int cv : cvs)
-            if (!written.contains(cv))
-                failed.append(cv);
+        m_burstRows.entries = *entries;
+        m_burstRows.next = 0;
+        m_session.progress.begin(QStringLiteral("burst writing"));
+        written = m_burst.burstWriteRange();
+        m_session.progress.finish();
     } else {
-        const RangeOutcome outcome = writeRange(*entries);
-        if (outcome.refused)
+        QList<CvJob> jobs;
+        for (const CvEntry &entry : std::as_const(*entries))
+            jobs.append(CvJob::write(entry.cv, byteValueOf(entry.value).value_or(0), writeMode()));
+        const std::optional<CvBatchOutcome> batch = runBatch(QStringLiteral("writing"), jobs);
+        if (!batch)
             return CliSession::Failed;
-        for (const int cv : cvs)
-            if (!outcome.results.value(cv).isOk())
-                failed.append(cv);
+        written = *batch;
     }
     if (m_session.interrupted)
         return CliSession::Failed;
+    QList<int> failed;
+    for (const CvEntry &entry : std::as_const(*entries)) {
+        const auto taken = std::find_if(written.outcomes.cbegin(), written.outcomes.cend(),
+                                        [&entry](const CvOutcome &outcome) {
+                                            return outcome.cv == entry.cv && outcome.isOk();
+                                        });
+        if (taken == written.outcomes.cend())
+            failed.append(entry.cv);
+    }
     if (!failed.isEmpty()) {
-        m_session.fail(
-            QStringLiteral("not written: CV %1").arg(cvNames(failed).join(QStringLiteral(", "))));
+        const QString list = cvNames(failed).join(QStringLiteral(", "));
+        if (const std::optional<int> code =
+                reportBatchEnd(written.end, QStringLiteral("not written"), failed))
+            return *code;
+        m_session.fail(QStringLiteral("not written: CV %1").arg(list));
         return CliSession::Failed;
     }
-    m_session.say(QStringLiteral("%1 CVs written").arg(cvs.size()));
+    m_session.say(QStringLiteral("%1 CVs written").arg(entries->size()));
     if (!m_session.options.verify)
         return CliSession::Done;
 
     bool complete = false;
-    const QMap<int, int> after = valuesRead(readRange(cvs), cvs, complete);
+    const std::optional<CvBatchOutcome> readBack = readBatch(cvsOf(*entries));
+    const QMap<int, int> after = valuesRead(readBack, complete);
+    if (readBack) {
+        if (const std::optional<int> code = reportBatchEnd(*readBack, QStringLiteral("not read")))
+            return *code;
+    }
     QList<int> mismatched;
-    for (const CvEntry &entry : *entries)
+    for (const CvEntry &entry : std::as_const(*entries))
         if (after.contains(entry.cv) && after.value(entry.cv) != entry.value.toInt())
             mismatched.append(entry.cv);
     if (!mismatched.isEmpty())
@@ -296,10 +317,15 @@ int CvCommands::diff()
     bool complete = true;
     if (m_session.options.diffSecond == QLatin1String(kDecoderSource)) {
         if (!a.isEmpty()) {
-            const QList<int> cvs = a.keys();
-            const QMap<int, int> values = valuesRead(readRange(cvs), cvs, complete);
+            const std::optional<CvBatchOutcome> batch = readBatch(a.keys());
+            const QMap<int, int> values = valuesRead(batch, complete);
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 b.insert(it.key(), QString::number(it.value()));
+            if (batch) {
+                if (const std::optional<int> code =
+                        reportBatchEnd(*batch, QStringLiteral("not read")))
+                    return *code;
+            }
         }
     } else {
         auto second = CvSource::load(m_session.options.diffSecond);

@@ -29,7 +29,6 @@ void BatchControl::begin(int total)
 {
     m_total = total;
     m_position = 0;
-    m_stopRequested = false;
     m_running = true;
     emit runningChanged(true);
 }
@@ -44,10 +43,4 @@ void BatchControl::finish()
 {
     m_running = false;
     emit runningChanged(false);
-}
-
-void BatchControl::requestStop()
-{
-    if (m_running)
-        m_stopRequested = true;
 }

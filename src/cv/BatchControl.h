@@ -5,8 +5,7 @@
 class CvTable;
 class LineLog;
 
-// Shared by the range and burst operations: whether one runs, the user's request to stop it
-// between CVs, and its progress.
+// Shared by the range and burst operations: whether one runs, and its progress.
 class BatchControl : public QObject
 {
     Q_OBJECT
@@ -15,7 +14,6 @@ public:
     using QObject::QObject;
 
     bool isRunning() const { return m_running; }
-    bool stopRequested() const { return m_stopRequested; }
 
     // Checked rows from firstCv to lastCv that the table holds: the CVs a run works on.
     static int checkedCount(const CvTable &table, int firstCv, int lastCv);
@@ -29,9 +27,6 @@ public:
     void advance(int cv);
     void finish();
 
-public slots:
-    void requestStop();
-
 signals:
     void runningChanged(bool running);
     // position counts from 1 up to total.
@@ -39,7 +34,6 @@ signals:
 
 private:
     bool m_running = false;
-    bool m_stopRequested = false;
     int m_total = 0;
     int m_position = 0;
 };

@@ -14,8 +14,8 @@ struct BurstRow
     QString valueText;
 };
 
-// What a burst write works on: where its rows come from, how the decoder's identity is read and
-// shown, and the user's request to stop.
+// What a burst write works on: where its rows come from and how the decoder's identity is read
+// and shown.
 class BurstRows
 {
 public:
@@ -30,6 +30,5 @@ public:
     virtual bool takeRows() = 0;
     // The next row to send, shown as under way; nullopt after the last.
     virtual std::optional<BurstRow> nextRow() = 0;
-    virtual bool stopRequested() const = 0;
     virtual void finish() = 0;
 };

@@ -30,23 +30,32 @@ QByteArray BurstWrite::record(int cvNumber, int value)
 
 bool BurstWrite::stopping() const
 {
-    return m_rows.stopRequested() || m_link.isCancelRequested();
+    return m_link.isCancelRequested();
 }
 
-void BurstWrite::burstWriteRange()
+CvBatchOutcome BurstWrite::burstWriteRange()
 {
+    CvBatchOutcome outcome;
     if (!m_rows.begin())
-        return;
+        return outcome;
+    // A Cancel pressed while nothing ran belongs to no run.
+    if (!m_link.isLinkBusy())
+        m_link.setCancelRequested(false);
     const LinkHold hold(m_link);
     m_poll.stop();
     if (identifyDecoder() && enterBootloader() && handshake()) {
-        writeRecords();
+        writeRecords(outcome);
         closeExchange();
     }
+    if (m_link.isCancelRequested())
+        outcome.end = CvBatchEnd::Cancelled;
+    else if (m_link.isPortFailed())
+        outcome.end = CvBatchEnd::PortLost;
     // A port lost on the way keeps the poll stopped until the port is opened again.
     if (!m_link.isPortFailed())
         m_poll.start();
     m_rows.finish();
+    return outcome;
 }
 
 bool BurstWrite::identifyDecoder()
@@ -60,16 +69,9 @@ bool BurstWrite::identifyDecoder()
     return !stopping();
 }
 
-WaitFor BurstWrite::stoppableWait() const
-{
-    WaitFor request;
-    request.stopRequested = [this] { return m_rows.stopRequested(); };
-    return request;
-}
-
 bool BurstWrite::awaitLetter(char letter, int limitMs)
 {
-    WaitFor request = stoppableWait();
+    WaitFor request;
     request.letters = QByteArray(1, letter);
     request.timeLimitMs = limitMs;
     return m_link.wait(request).sawLetter();
@@ -79,10 +81,9 @@ bool BurstWrite::enterBootloader()
 {
     m_link.discardBuffers(true, true);
     m_power.powerOff();
-    m_link.setCancelRequested(false);
     m_link.pauseMs(kAfterPowerOffMs);
     m_link.clock().pump();
-    if (m_rows.stopRequested())
+    if (stopping())
         return false;
 
     m_link.write(QByteArray(1, kEnter));
@@ -97,7 +98,7 @@ bool BurstWrite::enterBootloader()
 bool BurstWrite::awaitPrompt()
 {
     m_cvLog.addLine(QStringLiteral("Wait For Device"));
-    WaitFor request = stoppableWait();
+    WaitFor request;
     request.letters = QByteArray(1, kPrompt);
     request.tickLimit = kPromptTicks;
     const WaitResult result = m_link.wait(request);
@@ -116,7 +117,7 @@ bool BurstWrite::handshake()
     return m_link.awaitByte(kHandshakeAnswerMs) == quint8(kReady);
 }
 
-void BurstWrite::writeRecords()
+void BurstWrite::writeRecords(CvBatchOutcome &outcome)
 {
     if (!m_rows.takeRows())
         return;
@@ -125,11 +126,13 @@ void BurstWrite::writeRecords()
         const std::optional<BurstRow> row = m_rows.nextRow();
         if (!row)
             break;
-        writeRow(*row, failures);
+        outcome.outcomes.append(writeRow(*row, failures));
     }
+    if (failures >= kFailuresToGiveUp)
+        outcome.end = CvBatchEnd::ProgrammerSilent;
 }
 
-void BurstWrite::writeRow(const BurstRow &row, int &failures)
+CvOutcome BurstWrite::writeRow(const BurstRow &row, int &failures)
 {
     m_link.clock().pump();
     m_link.discardBuffers(true, true);
@@ -149,6 +152,7 @@ void BurstWrite::writeRow(const BurstRow &row, int &failures)
             m_cvLog.addLine(QStringLiteral("Write NOT Done"));
         }
     } while (!answered && failures < kFailuresToGiveUp && !stopping());
+    return {row.cv, answered ? CvStatus::Ok : CvStatus::NoAnswer, row.value};
 }
 
 void BurstWrite::closeExchange()

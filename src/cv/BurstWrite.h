@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CvJob.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -35,19 +37,19 @@ public:
     // Index (CV number - 1, 16 bits), value and their checksum.
     static QByteArray record(int cvNumber, int value);
 
-    void burstWriteRange();
+    // The rows' outcomes: written, or given up after failed records; rows a Cancel or three
+    // failures in a row kept from being sent are not among them.
+    CvBatchOutcome burstWriteRange();
 
 private:
     bool identifyDecoder();
     bool enterBootloader();
-    // A wait that the rows' Stop ends as well as Cancel.
-    WaitFor stoppableWait() const;
     bool awaitLetter(char letter, int limitMs);
     bool awaitPrompt();
     bool handshake();
-    void writeRecords();
-    // Sends the row's record until it is answered, the user stops or the burst gives up.
-    void writeRow(const BurstRow &row, int &failures);
+    void writeRecords(CvBatchOutcome &outcome);
+    // Sends the row's record until it is answered, the user cancels or the burst gives up.
+    CvOutcome writeRow(const BurstRow &row, int &failures);
     void closeExchange();
     bool stopping() const;
 

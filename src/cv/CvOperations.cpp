@@ -31,6 +31,11 @@ QByteArray collectReply(ProgrammerLink &link, int maxBytes, int tickLimit)
     return link.wait(request).bytes;
 }
 
+CvOutcome outcomeOf(const CvJob &job, CvStatus status, quint8 value = 0)
+{
+    return {job.cv, status, value};
+}
+
 } // namespace
 
 CvOperations::CvOperations(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
@@ -38,16 +43,32 @@ CvOperations::CvOperations(ProgrammerLink &link, DeviceStatus &status, TrackPowe
     : QObject(parent), m_link(link), m_status(status), m_power(power)
 {}
 
-void CvOperations::settle()
+CvOutcome CvOperations::run(const CvJob &job)
 {
-    m_link.clock().pump();
-    m_link.clock().sleep(kSettleMs);
+    const LinkHold hold(m_link);
+    if (job.isRead())
+        return job.mode.onMain ? outcomeOf(job, CvStatus::ReadOnMain) : read(job);
+    return job.mode.onMain ? writeOnMain(job) : writeOnProgrammingTrack(job);
 }
 
-CvResult CvOperations::finish(CvResult result)
+bool CvOperations::pause(int ms)
 {
-    emit answered(result);
-    return result;
+    m_link.clock().pump();
+    WaitFor request;
+    request.readBytes = false;
+    request.timeLimitMs = ms;
+    return m_link.wait(request).end != WaitEnd::Cancelled;
+}
+
+bool CvOperations::settle()
+{
+    return pause(kSettleMs);
+}
+
+CvOutcome CvOperations::finish(const CvJob &job, CvOutcome outcome)
+{
+    emit answered(job, outcome);
+    return outcome;
 }
 
 bool CvOperations::letLateAnswersPass()
@@ -64,82 +85,89 @@ bool CvOperations::letLateAnswersPass()
     return true;
 }
 
-CvResult CvOperations::unanswered(CvResult result)
+CvOutcome CvOperations::unanswered(CvOutcome outcome)
 {
     m_lateAnswerPossible = true;
-    return result;
+    return outcome;
 }
 
-CvResult CvOperations::readCv(int cv)
+CvOutcome CvOperations::read(const CvJob &job)
 {
-    const LinkHold hold(m_link);
     if (!m_status.trackPowerOn) {
         m_power.powerOn();
-        m_link.clock().pump();
-        m_link.pauseMs(kPowerOnSettleMs);
+        if (!pause(kPowerOnSettleMs))
+            return outcomeOf(job, CvStatus::Cancelled);
     }
-    settle();
+    if (!settle())
+        return outcomeOf(job, CvStatus::Cancelled);
     if (!m_status.trackPowerOn || m_status.engineRunning)
-        return {CvStatus::PowerRequired};
+        return outcomeOf(job, CvStatus::PowerRequired);
 
-    m_link.setCancelRequested(false);
     if (!letLateAnswersPass())
-        return {CvStatus::Cancelled};
-    if (!m_link.exchange(kReadCv, twoBytes(cv)))
-        return unanswered({CvStatus::NotAcknowledged});
-    emit accepted();
+        return outcomeOf(job, CvStatus::Cancelled);
+    if (!m_link.exchange(kReadCv, twoBytes(job.cv))) {
+        // A command cut short by Cancel may still be answered after all.
+        return unanswered(outcomeOf(job, m_link.isCancelRequested() ? CvStatus::Cancelled
+                                                                    : CvStatus::NotAcknowledged));
+    }
+    emit accepted(job);
 
     const QByteArray reply = collectReply(m_link, kReadReplyLength, kReadReplyTicks);
-    qCDebug(lcCv) << "read CV" << cv << "reply" << reply.toHex(' ');
-    // A cut-off reply must not pass for a value read.
+    qCDebug(lcCv) << "read CV" << job.cv << "reply" << reply.toHex(' ');
+    // A cut-off reply must not pass for a value read, and the rest of it may still come.
     if (m_link.isCancelRequested())
-        return finish({CvStatus::Cancelled});
+        return finish(job, unanswered(outcomeOf(job, CvStatus::Cancelled)));
     if (reply.isEmpty())
-        return finish(unanswered({CvStatus::NoAnswer}));
+        return finish(job, unanswered(outcomeOf(job, CvStatus::NoAnswer)));
     if (reply.at(0) != kReadDone)
-        return finish({CvStatus::Busy});
+        return finish(job, outcomeOf(job, CvStatus::Busy));
     // A short reply reads as 0, as if the rest of the buffer were still clear.
     const quint8 value = reply.size() > kReadValueIndex ? quint8(reply.at(kReadValueIndex)) : 0;
-    return finish({CvStatus::Ok, value});
+    return finish(job, outcomeOf(job, CvStatus::Ok, value));
 }
 
-CvResult CvOperations::writeCv(int cv, int value)
+CvOutcome CvOperations::writeOnProgrammingTrack(const CvJob &job)
 {
-    const LinkHold hold(m_link);
-    settle();
+    if (!settle())
+        return outcomeOf(job, CvStatus::Cancelled);
     if (!m_status.trackPowerOn || m_status.engineRunning)
-        return {CvStatus::PowerRequired};
+        return outcomeOf(job, CvStatus::PowerRequired);
 
-    m_link.setCancelRequested(false);
     if (!letLateAnswersPass())
-        return {CvStatus::Cancelled};
-    if (!m_link.exchange(kWriteCv, twoBytes(cv) + char(value & 0xFF)))
-        return unanswered({CvStatus::NotAcknowledged});
-    emit accepted();
+        return outcomeOf(job, CvStatus::Cancelled);
+    if (!m_link.exchange(kWriteCv, twoBytes(job.cv) + char(job.value))) {
+        return unanswered(outcomeOf(job, m_link.isCancelRequested() ? CvStatus::Cancelled
+                                                                    : CvStatus::NotAcknowledged));
+    }
+    emit accepted(job);
 
     const QByteArray reply = collectReply(m_link, kWriteReplyLength, kWriteReplyTicks);
-    qCDebug(lcCv) << "write CV" << cv << "reply" << reply.toHex(' ');
+    qCDebug(lcCv) << "write CV" << job.cv << "reply" << reply.toHex(' ');
+    // The decoder may take the value after all; only a power cycle would make it count.
+    if (m_link.isCancelRequested())
+        return finish(job, unanswered(outcomeOf(job, CvStatus::Cancelled)));
     if (reply.isEmpty())
-        return finish(unanswered({CvStatus::NoAnswer}));
-    const CvResult result = finish({reply.at(0) == kWriteDone ? CvStatus::Ok : CvStatus::Busy});
+        return finish(job, unanswered(outcomeOf(job, CvStatus::NoAnswer)));
+    const CvOutcome outcome =
+        finish(job, reply.at(0) == kWriteDone ? outcomeOf(job, CvStatus::Ok, job.value)
+                                              : outcomeOf(job, CvStatus::Busy));
     cycleTrackPower();
-    return result;
+    return outcome;
 }
 
 // The Programmer's reset that the Power Off button adds is not wanted here.
 void CvOperations::cycleTrackPower()
 {
     m_link.clock().pump();
-    m_link.setCancelRequested(false);
     m_status.lineIndicator = false;
     m_status.notifyChanged();
     if (m_link.exchange(kPowerOff)) {
         m_status.trackPowerOn = false;
         m_power.report(QStringLiteral("POWER OFF"));
     }
-    m_link.pauseMs(kPowerCycleOffMs);
+    // A Cancel shortens the off time; the power still comes back on.
+    pause(kPowerCycleOffMs);
 
-    m_link.setCancelRequested(false);
     m_status.lineIndicator = true;
     m_status.notifyChanged();
     if (m_link.exchange(kPowerOn)) {
@@ -149,23 +177,24 @@ void CvOperations::cycleTrackPower()
     m_status.notifyChanged();
 }
 
-CvResult CvOperations::writeCvOnMain(int address, DecoderType decoderType, int cv, int value)
+CvOutcome CvOperations::writeOnMain(const CvJob &job)
 {
-    const LinkHold hold(m_link);
-    settle();
+    if (!settle())
+        return outcomeOf(job, CvStatus::Cancelled);
     if (!m_status.trackPowerOn)
-        return {CvStatus::PowerRequired};
+        return outcomeOf(job, CvStatus::PowerRequired);
     // Address 0 would broadcast the write to every decoder on the track.
-    if (address < 1)
-        return {CvStatus::BadAddress};
+    if (job.mode.address < 1)
+        return outcomeOf(job, CvStatus::BadAddress);
 
-    m_link.setCancelRequested(false);
-    const quint8 flags = decoderType == DecoderType::Accessory ? kAccessoryAddressFlag : 0;
+    const quint8 flags = job.mode.decoderType == DecoderType::Accessory ? kAccessoryAddressFlag : 0;
     if (!m_link.exchange(kWriteCvOnMain,
-                         twoBytes(address, flags) + twoBytes(cv) + char(value & 0xFF)))
-        return {CvStatus::NotAcknowledged};
-    emit accepted();
-    m_link.clock().pump();
-    m_link.pauseMs(kOnMainWriteMs);
-    return finish({CvStatus::Ok});
+                         twoBytes(job.mode.address, flags) + twoBytes(job.cv) + char(job.value)))
+        return outcomeOf(job, m_link.isCancelRequested() ? CvStatus::Cancelled
+                                                         : CvStatus::NotAcknowledged);
+    emit accepted(job);
+    // The decoder has the command; the wait only keeps the next one off its heels.
+    if (!pause(kOnMainWriteMs))
+        return finish(job, outcomeOf(job, CvStatus::Cancelled));
+    return finish(job, outcomeOf(job, CvStatus::Ok, job.value));
 }

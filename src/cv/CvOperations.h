@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CvJob.h"
 #include "LinkClock.h"
 #include "ProgrammerCommands.h"
 
@@ -9,35 +10,8 @@ class DeviceStatus;
 class ProgrammerLink;
 class TrackPower;
 
-// How a CV operation ended.
-enum class CvStatus {
-    Ok,
-    // Track power is off, or (programming track) a locomotive is running.
-    PowerRequired,
-    // The on-main write has no decoder address to go to.
-    BadAddress,
-    // The Programmer did not acknowledge the command.
-    NotAcknowledged,
-    // The command was acknowledged but no reply came.
-    NoAnswer,
-    // The reply did not report success.
-    Busy,
-    Cancelled,
-};
-
-struct CvResult
-{
-    CvStatus status = CvStatus::NotAcknowledged;
-    // The value read (reads only).
-    quint8 value = 0;
-
-    bool isOk() const { return status == CvStatus::Ok; }
-};
-
-enum class DecoderType { MultiFunction, Accessory };
-
-// Reading and writing one CV through the Programmer, widget-free: each call holds the link,
-// runs the exchange and returns how it ended. Pages render the result.
+// Runs one CV job through the Programmer, widget-free: each call holds the link, runs the
+// exchange and returns how it ended. Whoever shows the outcome listens to the signals.
 class CvOperations : public QObject
 {
     Q_OBJECT
@@ -57,28 +31,32 @@ public:
     CvOperations(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
                  QObject *parent = nullptr);
 
+    CvOutcome run(const CvJob &job);
     // On the programming track; switches track power on first when it is off.
-    CvResult readCv(int cv);
+    CvOutcome readCv(int cv) { return run(CvJob::read(cv)); }
     // On the programming track; a decoder that answered gets a power cycle to take the value.
-    CvResult writeCv(int cv, int value);
-    // On the main line, to the decoder at address.
-    CvResult writeCvOnMain(int address, DecoderType decoderType, int cv, int value);
+    CvOutcome writeCv(int cv, quint8 value) { return run(CvJob::write(cv, value)); }
 
 signals:
     // The Programmer took the command; the reply (or, on main, the write time) is awaited.
-    void accepted();
+    void accepted(const CvJob &job);
     // The reply is in; a write may still cycle the track power after this.
-    void answered(const CvResult &result);
+    void answered(const CvJob &job, const CvOutcome &outcome);
 
 private:
-    void settle();
-    CvResult finish(CvResult result);
+    CvOutcome read(const CvJob &job);
+    CvOutcome writeOnProgrammingTrack(const CvJob &job);
+    CvOutcome writeOnMain(const CvJob &job);
+    // Pumps and waits; a Cancel ends the wait early. False when Cancel was heard.
+    bool pause(int ms);
+    bool settle();
+    CvOutcome finish(const CvJob &job, CvOutcome outcome);
     // The decoder takes a programmed value only after a power cycle.
     void cycleTrackPower();
     // A command the Programmer did not answer in time may still be answered late; its answer
     // must not be taken for the next command's. Returns false when Cancel ended the wait.
     bool letLateAnswersPass();
-    CvResult unanswered(CvResult result);
+    CvOutcome unanswered(CvOutcome outcome);
 
     ProgrammerLink &m_link;
     DeviceStatus &m_status;

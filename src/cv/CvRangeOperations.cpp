@@ -1,59 +1,70 @@
 #include "CvRangeOperations.h"
 
 #include "BatchControl.h"
+#include "CvBatchReport.h"
 #include "CvFields.h"
+#include "CvJobRunner.h"
 #include "CvSingleOperations.h"
 #include "CvTable.h"
 #include "DeviceStatus.h"
 #include "LineLog.h"
-#include "ProgrammerLink.h"
 #include "RangeBounds.h"
 #include "UserPrompts.h"
 
-CvRangeOperations::CvRangeOperations(ProgrammerLink &link, DeviceStatus &status,
-                                     UserPrompts &prompts, LineLog &cvLog, CvTable &table,
-                                     CvFields &fields, CvSingleOperations &single,
-                                     BatchControl &batch, QObject *parent)
-    : QObject(parent), m_link(link), m_status(status), m_prompts(prompts), m_cvLog(cvLog),
-      m_table(table), m_fields(fields), m_single(single), m_batch(batch)
+CvRangeOperations::CvRangeOperations(DeviceStatus &status, UserPrompts &prompts, LineLog &cvLog,
+                                     CvTable &table, CvFields &fields, CvSingleOperations &single,
+                                     CvJobRunner &runner, BatchControl &batch, QObject *parent)
+    : QObject(parent), m_status(status), m_prompts(prompts), m_cvLog(cvLog), m_table(table),
+      m_fields(fields), m_single(single), m_runner(runner), m_batch(batch)
 {}
 
 void CvRangeOperations::readCvRange()
 {
-    run(Direction::Read);
+    run(CvAccess::Read);
 }
 
 void CvRangeOperations::writeCvRange()
 {
-    run(Direction::Write);
+    run(CvAccess::Write);
 }
 
-bool CvRangeOperations::attempt(Direction direction, int cv)
+std::optional<QList<CvJob>> CvRangeOperations::jobs(CvAccess access, const CvRange &range)
 {
-    m_fields.setCvNumberText(QString::number(cv));
-    if (direction == Direction::Read) {
-        m_link.clock().pump();
-        if (m_batch.stopRequested())
-            return false;
-        m_single.read(cv);
-        return true;
+    const CvMode mode = m_single.modeFromFields();
+    QList<CvJob> jobs;
+    for (int cv = range.firstTableCv(); cv <= range.lastTableCv(); ++cv) {
+        if (!m_table.hasCv(cv) || !m_table.isChecked(cv))
+            continue;
+        if (access == CvAccess::Read) {
+            jobs.append(CvJob::read(cv, mode));
+            continue;
+        }
+        const QString text = m_table.value(cv);
+        // Writing "0" for a row without a number would change the decoder behind the user's back.
+        if (!CvFields::number(text)) {
+            m_cvLog.addLine(QStringLiteral("CV %1 skipped: value is not a number").arg(cv));
+            continue;
+        }
+        // A number no CV can hold must not reach the decoder as some other value.
+        const std::optional<quint8> value = byteValueOf(text);
+        if (!value) {
+            m_prompts.message(valueRefusal(cv, text));
+            return std::nullopt;
+        }
+        jobs.append(CvJob::write(cv, *value, mode));
     }
-    const QString value = m_table.value(cv);
-    // Writing "0" for a row without a number would change the decoder behind the user's back.
-    if (!CvFields::number(value)) {
-        m_cvLog.addLine(QStringLiteral("CV %1 skipped: value is not a number").arg(cv));
-        return false;
-    }
-    m_fields.setValueText(value);
-    m_link.clock().pump();
-    if (m_batch.stopRequested())
-        return false;
-    m_single.write(cv, m_fields.value().value_or(0));
-    m_link.clock().pump();
-    return true;
+    return jobs;
 }
 
-void CvRangeOperations::run(Direction direction)
+// The fields show the CV under way, as they always did.
+void CvRangeOperations::showAttempt(const CvJob &job)
+{
+    m_fields.setCvNumberText(QString::number(job.cv));
+    if (!job.isRead())
+        m_fields.setValueText(QString::number(job.value));
+}
+
+void CvRangeOperations::run(CvAccess access)
 {
     if (m_batch.isRunning())
         return;
@@ -69,35 +80,22 @@ void CvRangeOperations::run(Direction direction)
         return;
     }
 
-    const int attemptLimit = direction == Direction::Read ? kReadAttempts : kWriteAttempts;
     BatchControl::logCheckedRowsWithoutCv(m_table, m_cvLog);
-    m_batch.begin(BatchControl::checkedCount(m_table, range->startCv, range->stopCv));
-    int retryCount = 0;
-    int cv = range->firstTableCv();
-    while (cv <= range->lastTableCv() && !m_batch.stopRequested()) {
-        if (!m_table.hasCv(cv) || !m_table.isChecked(cv)) {
-            ++cv;
-            continue;
-        }
-        if (retryCount == 0)
-            m_batch.advance(cv);
-        if (!attempt(direction, cv)) {
-            ++cv;
-            continue;
-        }
-        // A cancel that arrived during the single operation ends the whole range.
-        if (m_link.isCancelRequested())
-            break;
-        if (m_single.isLastCvOpOk()) {
-            ++cv;
-            retryCount = 0;
-        } else {
-            ++retryCount;
-        }
-        if (retryCount >= attemptLimit) {
-            ++cv;
-            retryCount = 0;
-        }
-    }
+    const std::optional<QList<CvJob>> batchJobs = jobs(access, *range);
+    if (!batchJobs)
+        return;
+    m_batch.begin(int(batchJobs->size()));
+    const QMetaObject::Connection progress =
+        connect(&m_runner, &CvJobRunner::progress, &m_batch,
+                [this](int, int, const CvJob &job) { m_batch.advance(job.cv); });
+    const QMetaObject::Connection shown =
+        connect(&m_runner, &CvJobRunner::attemptStarting, this, &CvRangeOperations::showAttempt);
+    const CvBatchOutcome outcome = m_runner.runBatch(*batchJobs);
+    disconnect(progress);
+    disconnect(shown);
+    const QString notDone =
+        access == CvAccess::Read ? QStringLiteral("not read") : QStringLiteral("not written");
+    if (const std::optional<QString> report = batchEndReport(outcome, notDone))
+        m_cvLog.addLine(*report);
     m_batch.finish();
 }

@@ -2,20 +2,32 @@
 
 #include "CommonMessages.h"
 #include "CvFields.h"
+#include "CvJobRunner.h"
+#include "CvOperations.h"
 #include "CvTable.h"
 #include "LineLog.h"
 #include "UserPrompts.h"
 
 Q_LOGGING_CATEGORY(lcCv, "zub.cv", QtInfoMsg)
 
-CvSingleOperations::CvSingleOperations(CvOperations &operations, UserPrompts &prompts,
-                                       LineLog &cvLog, CvTable &table, CvFields &fields,
-                                       DecoderAddresses addresses, QObject *parent)
-    : QObject(parent), m_operations(operations), m_prompts(prompts), m_cvLog(cvLog), m_table(table),
+CvSingleOperations::CvSingleOperations(CvJobRunner &runner, UserPrompts &prompts, LineLog &cvLog,
+                                       CvTable &table, CvFields &fields, DecoderAddresses addresses,
+                                       QObject *parent)
+    : QObject(parent), m_runner(runner), m_prompts(prompts), m_cvLog(cvLog), m_table(table),
       m_fields(fields), m_addresses(std::move(addresses))
 {
-    connect(&m_operations, &CvOperations::accepted, this, &CvSingleOperations::logAccepted);
-    connect(&m_operations, &CvOperations::answered, this, &CvSingleOperations::logAnswer);
+    connect(&m_runner, &CvJobRunner::accepted, this, &CvSingleOperations::logAccepted);
+    connect(&m_runner, &CvJobRunner::answered, this, &CvSingleOperations::logAnswer);
+    connect(&m_runner, &CvJobRunner::attemptEnded, this, &CvSingleOperations::showOutcome);
+}
+
+CvMode CvSingleOperations::modeFromFields() const
+{
+    if (m_fields.programmingTrackMode())
+        return CvMode::programmingTrack();
+    if (m_fields.multiFunctionDecoder())
+        return CvMode::main(m_addresses.locomotive(), DecoderType::MultiFunction);
+    return CvMode::main(m_addresses.accessory(), DecoderType::Accessory);
 }
 
 std::optional<int> CvSingleOperations::cvToUse()
@@ -28,48 +40,47 @@ std::optional<int> CvSingleOperations::cvToUse()
     return std::nullopt;
 }
 
-bool CvSingleOperations::refused(const CvResult &result)
+void CvSingleOperations::showRefusal(const CvOutcome &outcome)
 {
-    if (result.status == CvStatus::PowerRequired)
+    switch (outcome.status) {
+    case CvStatus::PowerRequired:
         m_prompts.message(CommonMessages::firstEnableDcc());
-    else if (result.status == CvStatus::BadAddress)
+        break;
+    case CvStatus::BadAddress:
         m_prompts.message(QStringLiteral("Decoder address must be a number above 0"));
-    else
-        return false;
-    return true;
-}
-
-void CvSingleOperations::logAccepted()
-{
-    switch (m_running) {
-    case Running::Read:
-        m_cvLog.addLine(QStringLiteral("Read CV ") + m_fields.cvNumberText());
         break;
-    case Running::WriteOnProgrammingTrack:
-        m_cvLog.addLine(QStringLiteral("Write CV"));
+    case CvStatus::ReadOnMain:
+        m_prompts.message(QStringLiteral("In POM mode CV Read not available"));
         break;
-    case Running::WriteOnMain:
-        m_cvLog.addLine(QStringLiteral("Write CV POM mode"));
+    default:
         break;
     }
 }
 
-void CvSingleOperations::logAnswer(const CvResult &result)
+// The log quotes the fields, which show the CV under way.
+void CvSingleOperations::logAccepted(const CvJob &job)
 {
-    switch (result.status) {
+    if (job.isRead())
+        m_cvLog.addLine(QStringLiteral("Read CV ") + m_fields.cvNumberText());
+    else if (job.mode.onMain)
+        m_cvLog.addLine(QStringLiteral("Write CV POM mode"));
+    else
+        m_cvLog.addLine(QStringLiteral("Write CV"));
+}
+
+void CvSingleOperations::logAnswer(const CvJob &job, const CvOutcome &outcome)
+{
+    switch (outcome.status) {
     case CvStatus::Ok:
-        if (m_running == Running::Read)
+        if (job.isRead())
             m_cvLog.addLine(QStringLiteral("Done"));
-        else if (m_running == Running::WriteOnProgrammingTrack)
+        else if (!job.mode.onMain)
             m_cvLog.addLine(QStringLiteral("Write CV:") + m_fields.cvNumberText() +
                             QStringLiteral(" Value:") + m_fields.valueText());
         else
-            m_cvLog.addLine(QStringLiteral("At address:") + QString::number(m_address) +
+            m_cvLog.addLine(QStringLiteral("At address:") + QString::number(job.mode.address) +
                             QStringLiteral(" Write CV:") + m_fields.cvNumberText() +
                             QStringLiteral(" Value:") + m_fields.valueText());
-        break;
-    case CvStatus::Cancelled:
-        m_cvLog.addLine(QStringLiteral("Cancelled"));
         break;
     case CvStatus::NoAnswer:
         m_cvLog.addLine(QStringLiteral("NACK"));
@@ -77,45 +88,57 @@ void CvSingleOperations::logAnswer(const CvResult &result)
     case CvStatus::Busy:
         m_cvLog.addLine(QStringLiteral("Busy"));
         break;
-    case CvStatus::PowerRequired:
-    case CvStatus::BadAddress:
-    case CvStatus::NotAcknowledged:
+    default:
         break;
     }
 }
 
-bool CvSingleOperations::readAvailable()
+void CvSingleOperations::showOutcome(const CvJob &job, const CvOutcome &outcome)
 {
-    if (m_fields.programmingTrackMode())
-        return true;
-    m_prompts.message(QStringLiteral("In POM mode CV Read not available"));
-    return false;
+    m_lastCvOpOk = outcome.isOk();
+    if (outcome.status == CvStatus::Cancelled) {
+        m_cvLog.addLine(QStringLiteral("Cancelled"));
+        return;
+    }
+    showRefusal(outcome);
+    if (job.isRead()) {
+        if (outcome.status == CvStatus::Busy) {
+            m_fields.setValueText(QLatin1String(CvFields::kNoReply));
+        } else if (outcome.isOk()) {
+            m_fields.setValueText(QString::number(outcome.value));
+            m_table.setValue(job.cv, m_fields.valueText());
+        }
+        return;
+    }
+    // A write the decoder may have taken shows its value in the table, answered or not.
+    const bool sent = !outcome.isRefused() && outcome.status != CvStatus::NotAcknowledged;
+    if (!job.mode.onMain && sent)
+        m_table.setValue(job.cv, QString::number(job.value));
+}
+
+void CvSingleOperations::run(const CvJob &job)
+{
+    m_lastCvOpOk = false;
+    m_runner.runOne(job);
 }
 
 void CvSingleOperations::readCvFromFields()
 {
-    if (!readAvailable())
+    if (!m_fields.programmingTrackMode()) {
+        m_prompts.message(QStringLiteral("In POM mode CV Read not available"));
         return;
+    }
     if (const std::optional<int> cv = cvToUse())
         read(*cv);
 }
 
 void CvSingleOperations::read(int cv)
 {
-    if (!readAvailable())
+    if (!m_fields.programmingTrackMode()) {
+        m_prompts.message(QStringLiteral("In POM mode CV Read not available"));
         return;
-    m_running = Running::Read;
-    m_lastCvOpOk = false;
-    const CvResult result = m_operations.readCv(cv);
-    if (refused(result))
-        return;
-    if (result.status == CvStatus::Busy) {
-        m_fields.setValueText(QLatin1String(CvFields::kNoReply));
-    } else if (result.isOk()) {
-        m_fields.setValueText(QString::number(result.value));
-        m_lastCvOpOk = true;
-        m_table.setValue(cv, m_fields.valueText());
     }
+    run(CvJob::read(cv));
 }
 
 void CvSingleOperations::writeCvFromFields()
@@ -128,27 +151,6 @@ void CvSingleOperations::writeCvFromFields()
         m_prompts.message(QStringLiteral("Value must be a number"));
         return;
     }
-    write(*cv, *value);
-}
-
-void CvSingleOperations::write(int cv, int value)
-{
-    m_lastCvOpOk = false;
-    if (!m_fields.programmingTrackMode()) {
-        m_running = Running::WriteOnMain;
-        const bool multiFunction = m_fields.multiFunctionDecoder();
-        m_address = multiFunction ? m_addresses.locomotive() : m_addresses.accessory();
-        const CvResult result = m_operations.writeCvOnMain(
-            m_address, multiFunction ? DecoderType::MultiFunction : DecoderType::Accessory, cv,
-            value);
-        refused(result);
-        m_lastCvOpOk = result.isOk();
-        return;
-    }
-    m_running = Running::WriteOnProgrammingTrack;
-    const CvResult result = m_operations.writeCv(cv, value);
-    if (refused(result) || result.status == CvStatus::NotAcknowledged)
-        return;
-    m_lastCvOpOk = result.isOk();
-    m_table.setValue(cv, m_fields.valueText());
+    // The field keeps only the number's low byte, as typed values always did.
+    run(CvJob::write(*cv, quint8(*value & 0xFF), modeFromFields()));
 }

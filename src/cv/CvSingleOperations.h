@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CvOperations.h"
+#include "CvJob.h"
 #include "DecoderAddresses.h"
 
 #include <QLoggingCategory>
@@ -11,48 +11,43 @@
 Q_DECLARE_LOGGING_CATEGORY(lcCv)
 
 class CvFields;
+class CvJobRunner;
 class CvTable;
 class LineLog;
 class UserPrompts;
 
-// The CV page's single-CV buttons: takes the CV (and value) from the fields, runs the typed
-// operation and shows its outcome in the fields, the table and the page's log.
+// The CV page's single-CV buttons: builds a job from the fields and runs it, and shows every
+// attempt's outcome (a range's too) in the fields, the table, the page's log and its boxes.
 class CvSingleOperations : public QObject
 {
     Q_OBJECT
 
 public:
-    CvSingleOperations(CvOperations &operations, UserPrompts &prompts, LineLog &cvLog,
-                       CvTable &table, CvFields &fields, DecoderAddresses addresses,
-                       QObject *parent = nullptr);
+    CvSingleOperations(CvJobRunner &runner, UserPrompts &prompts, LineLog &cvLog, CvTable &table,
+                       CvFields &fields, DecoderAddresses addresses, QObject *parent = nullptr);
 
     void readCvFromFields();
     void writeCvFromFields();
-    // The read and write the buttons start, for a CV the caller already parsed; the fields
-    // still show the CV and value, as the log lines quote them.
+    // The read the button starts, for a CV the caller already has; the fields show it.
     void read(int cv);
-    void write(int cv, int value);
+    // The mode the fields choose, with the address the on-main write goes to.
+    CvMode modeFromFields() const;
     bool isLastCvOpOk() const { return m_lastCvOpOk; }
 
 private:
-    enum class Running { Read, WriteOnProgrammingTrack, WriteOnMain };
-
-    // Reads need the programming track; tells the user otherwise.
-    bool readAvailable();
     // The CV Number field as a CV we can address, or nullopt after telling the user.
     std::optional<int> cvToUse();
-    // Tells the user why the operation could not start; false when it ran.
-    bool refused(const CvResult &result);
-    void logAccepted();
-    void logAnswer(const CvResult &result);
+    void run(const CvJob &job);
+    void showRefusal(const CvOutcome &outcome);
+    void logAccepted(const CvJob &job);
+    void logAnswer(const CvJob &job, const CvOutcome &outcome);
+    void showOutcome(const CvJob &job, const CvOutcome &outcome);
 
-    CvOperations &m_operations;
+    CvJobRunner &m_runner;
     UserPrompts &m_prompts;
     LineLog &m_cvLog;
     CvTable &m_table;
     CvFields &m_fields;
     DecoderAddresses m_addresses;
-    Running m_running = Running::Read;
-    int m_address = 0;
     bool m_lastCvOpOk = false;
 };

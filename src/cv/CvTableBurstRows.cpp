@@ -1,11 +1,13 @@
 #include "CvTableBurstRows.h"
 
 #include "BatchControl.h"
+#include "CvBatchReport.h"
 #include "CvFields.h"
 #include "CvSingleOperations.h"
 #include "CvTable.h"
 #include "LineLog.h"
 #include "RangeBounds.h"
+#include "UserPrompts.h"
 
 CvTableBurstRows::CvTableBurstRows(CvTable &table, CvFields &fields, CvSingleOperations &single,
                                    BatchControl &batch, UserPrompts &prompts, LineLog &cvLog,
@@ -16,9 +18,27 @@ CvTableBurstRows::CvTableBurstRows(CvTable &table, CvFields &fields, CvSingleOpe
 
 bool CvTableBurstRows::begin()
 {
-    if (m_batch.isRunning() || !readRangeBounds(m_fields, m_prompts))
+    if (m_batch.isRunning())
+        return false;
+    const std::optional<CvRange> range = readRangeBounds(m_fields, m_prompts);
+    if (!range || !valuesFit(*range))
         return false;
     m_batch.begin(0);
+    return true;
+}
+
+// A number no CV can hold must not reach the decoder as some other value.
+bool CvTableBurstRows::valuesFit(const CvRange &range)
+{
+    for (int cv = range.firstTableCv(); cv <= range.lastTableCv(); ++cv) {
+        if (!m_table.hasCv(cv) || !m_table.isChecked(cv))
+            continue;
+        const QString text = m_table.value(cv);
+        if (CvFields::number(text) && !byteValueOf(text)) {
+            m_prompts.message(valueRefusal(cv, text));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -59,21 +79,16 @@ std::optional<BurstRow> CvTableBurstRows::nextRow()
         if (!m_table.hasCv(cv) || !m_table.isChecked(cv))
             continue;
         m_batch.advance(cv);
-        if (!CvFields::number(m_table.value(cv))) {
+        const std::optional<quint8> value = byteValueOf(m_table.value(cv));
+        if (!value) {
             m_cvLog.addLine(QStringLiteral("CV %1 skipped: value is not a number").arg(cv));
             continue;
         }
         emit rowInProgress(cv);
         showRow(cv);
-        return BurstRow{m_fields.cvNumber().value_or(0), quint8(m_fields.value().value_or(0)),
-                        m_fields.cvNumberText(), m_fields.valueText()};
+        return BurstRow{cv, *value, m_table.caption(cv), QString::number(*value)};
     }
     return std::nullopt;
-}
-
-bool CvTableBurstRows::stopRequested() const
-{
-    return m_batch.stopRequested();
 }
 
 void CvTableBurstRows::finish()

@@ -10,10 +10,11 @@ class CvSingleOperations;
 class CvTable;
 class LineLog;
 class UserPrompts;
+struct CvRange;
 
 // The burst write's rows on the CV page (and in zub, which fills the same table): the checked
-// rows from "StartCV" to "StopCV", each shown in the fields as it goes, with the batch's progress
-// and Stop.
+// rows from "StartCV" to "StopCV", each shown in the fields as it goes, with the batch's
+// progress.
 class CvTableBurstRows : public QObject, public BurstRows
 {
     Q_OBJECT
@@ -27,7 +28,6 @@ public:
     QString readIdentity(int cv) override;
     bool takeRows() override;
     std::optional<BurstRow> nextRow() override;
-    bool stopRequested() const override;
     void finish() override;
 
 signals:
@@ -36,6 +36,7 @@ signals:
 
 private:
     void showRow(int cv);
+    bool valuesFit(const CvRange &range);
 
     CvTable &m_table;
     CvFields &m_fields;

@@ -66,7 +66,7 @@ DecoderWrite::Result DecoderWrite::checkModel(const Job &job)
     for (const int cv : ModelCheck::kModelCvs) {
         if (m_link.cancelCount() != cancelsBefore)
             break;
-        const CvResult read = m_cvs.readCv(cv);
+        const CvOutcome read = m_cvs.readCv(cv);
         reads.append(read.isOk() ? std::optional<quint8>(read.value) : std::nullopt);
         if (!read.isOk())
             break;

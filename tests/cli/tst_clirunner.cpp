@@ -579,6 +579,46 @@ private slots:
         QVERIFY(b.errText.contains(QStringLiteral("cancelled")));
     }
 
+    // A Programmer lost or locked up under a write ends it with one message naming every CV
+    // not written, and the exit code of a missing Programmer.
+    void writeUnderALostOrSilentProgrammer_data()
+    {
+        QTest::addColumn<bool>("lost");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("writes");
+        // The start-up sends V and R; each write on the programming track is W, F, R.
+        QTest::newRow("silent") << false
+                                << "zub: the Programmer stopped answering; not written: CV 2, 3, "
+                                   "4, 5, 6, 7"
+                                << 1 + 3 * 3;
+        QTest::newRow("lost") << true
+                              << "zub: the port to the Programmer was lost; not written: CV 2, "
+                                 "3, 4, 5, 6, 7"
+                              << 2;
+    }
+
+    void writeUnderALostOrSilentProgrammer()
+    {
+        QFETCH(bool, lost);
+        QFETCH(QString, message);
+        QFETCH(int, writes);
+
+        RunnerBench b;
+        if (lost)
+            b.clock.onPump = [&b] {
+                if (b.commandLetters().count(QStringLiteral("W")) == 2)
+                    b.emulator.faults().disappeared = true;
+            };
+        else
+            b.emulator.faults().silentAfterCommands = 5;
+        QCOMPARE(b.run({"cv", "write", "1=1", "2=2", "3=3", "4=4", "5=5", "6=6", "7=7"}),
+                 int(CliRunner::NoProgrammer));
+        QCOMPARE(b.emulator.receivedData().count('W'), writes);
+        QCOMPARE(b.errText.count(QStringLiteral("not written")), 1);
+        QVERIFY2(b.errText.contains(message), qPrintable(b.errText));
+        QVERIFY(!b.errText.contains(QStringLiteral("First Enable DCC")));
+    }
+
     void interruptedReadStopsBetweenCvs()
     {
         RunnerBench b;

@@ -13,7 +13,7 @@ struct BurstFixture : CvFixture
         emulator.decoder().setCv(8, quint8(maker));
         table.setCheckedRange(1, 3, true);
         table.setValue(1, "3");
-        table.setValue(2, "300");
+        table.setValue(2, "44");
         table.setValue(3, "7");
         fields.setStartCvText("1");
         fields.setStopCvText("3");
@@ -51,7 +51,6 @@ public:
             return std::nullopt;
         return m_rows.at(m_next++);
     }
-    bool stopRequested() const override { return false; }
     void finish() override { finished = true; }
 
     int identityCv = 0;
@@ -259,7 +258,7 @@ private slots:
         f.fields.setStopCvText("100");
         f.clock.onPump = [&] {
             if (f.records() == 2)
-                f.batch.requestStop();
+                f.link.setCancelRequested(true);
         };
         f.burst.burstWriteRange();
         QCOMPARE(f.records(), 2);

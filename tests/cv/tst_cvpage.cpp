@@ -1,13 +1,10 @@
 #include "CvPage.h"
-#include "DeviceStatus.h"
+#include "DeviceSession.h"
 #include "MemoryLog.h"
 #include "NumericEdit.h"
 #include "PageLog.h"
-#include "ProgrammerLink.h"
 #include "RecordingPrompts.h"
 #include "ScriptedPort.h"
-#include "StatusPoll.h"
-#include "TrackPower.h"
 #include "VirtualLinkClock.h"
 
 #include <QPushButton>
@@ -44,15 +41,15 @@ struct PageFixture
     VirtualLinkClock clock;
     ScriptedPort port{clock};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock};
-    DeviceStatus status;
+    DeviceSession session{port, clock};
+    ProgrammerLink &link = session.link();
+    DeviceStatus &status = session.status();
     MemoryLog locoLog;
-    TrackPower power{link, status};
+    TrackPower &power = session.power();
     QMetaObject::Connection powerLines = logPowerLines(power, locoLog);
-    StatusPoll poll{link, status};
     // Like every page, the CV page takes the log it shows into its own widget tree.
     PageLog &log = *new PageLog(QStringLiteral("CV log"));
-    CvPage page{link, status, power, poll, prompts, log, {[] { return 3; }, [] { return 5; }}};
+    CvPage page{session, prompts, log, {[] { return 3; }, [] { return 5; }}};
 };
 
 } // namespace

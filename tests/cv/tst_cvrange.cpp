@@ -77,13 +77,50 @@ private slots:
         CvFixture f;
         f.table.setCheckedRange(1, 2, true);
         f.table.setValue(1, "3");
-        f.table.setValue(2, "300");
+        f.table.setValue(2, "255");
         f.fields.setStartCvText("1");
         f.fields.setStopCvText("2");
         f.range.writeCvRange();
         const QByteArray wire = f.written();
         QVERIFY(wire.contains(QByteArray("W\x00\x01\x03", 4)));
-        QVERIFY(wire.contains(QByteArray("W\x00\x02\x2C", 4)));
+        QVERIFY(wire.contains(QByteArray("W\x00\x02\xFF", 4)));
+    }
+
+    // A value no CV can hold, from a loaded file or the table, stops the whole range before
+    // anything is sent, rather than reaching the decoder as some other number.
+    void valuesBeyondAByteRefuseTheWholeRange_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("burst");
+
+        for (const bool burst : {false, true}) {
+            const char *how = burst ? "burst" : "range";
+            for (const char *value : {"256", "-1", "300", "+5", "1000"})
+                QTest::addRow("%s %s", how, value) << QString::fromLatin1(value) << burst;
+        }
+    }
+
+    void valuesBeyondAByteRefuseTheWholeRange()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, burst);
+
+        CvFixture f;
+        f.table.setCheckedRange(1, 3, true);
+        f.table.setValue(1, "3");
+        f.table.setValue(2, value);
+        f.table.setValue(3, "7");
+        f.fields.setStartCvText("1");
+        f.fields.setStopCvText("3");
+        burst ? void(f.burst.burstWriteRange()) : f.range.writeCvRange();
+        QVERIFY(f.written().isEmpty());
+        QCOMPARE(f.prompts.messages,
+                 QStringList{QStringLiteral("CV 2: value \"%1\" is not a number from 0 to 255; "
+                                            "nothing written")
+                                 .arg(value)});
+        QCOMPARE(f.table.value(1), QStringLiteral("3"));
+        QVERIFY(!f.batch.isRunning());
+        QVERIFY(!f.link.isLinkBusy());
     }
 
     // Rows are found by the number they show, not by their position.
@@ -264,7 +301,7 @@ private slots:
         f.table.setCheckedRange(1, 10, true);
         f.clock.onPump = [&] {
             if (f.cvLog.lines.size() == 2)
-                f.batch.requestStop();
+                f.link.setCancelRequested(true);
         };
         f.range.readCvRange();
         // The CV under way finishes; none after it starts.

@@ -1,12 +1,8 @@
 #include "CvPage.h"
-#include "DeviceStatus.h"
-#include "MemoryLog.h"
+#include "DeviceSession.h"
 #include "PageLog.h"
-#include "ProgrammerLink.h"
 #include "RecordingPrompts.h"
 #include "ScriptedPort.h"
-#include "StatusPoll.h"
-#include "TrackPower.h"
 #include "VirtualLinkClock.h"
 
 #include <QAction>
@@ -21,7 +17,7 @@ struct CsvPageFixture
 {
     CsvPageFixture()
     {
-        link.openPort(QStringLiteral("SCRIPTED"));
+        session.link().openPort(QStringLiteral("SCRIPTED"));
         page.table().replaceRows(CvTable::defaultRows());
     }
 
@@ -37,13 +33,9 @@ struct CsvPageFixture
     VirtualLinkClock clock;
     ScriptedPort port{clock};
     RecordingPrompts prompts;
-    ProgrammerLink link{port, clock};
-    DeviceStatus status;
-    MemoryLog locoLog;
-    TrackPower power{link, status};
-    StatusPoll poll{link, status};
+    DeviceSession session{port, clock};
     PageLog &log = *new PageLog(QStringLiteral("CV log"));
-    CvPage page{link, status, power, poll, prompts, log, {[] { return 3; }, [] { return 5; }}};
+    CvPage page{session, prompts, log, {[] { return 3; }, [] { return 5; }}};
 };
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)

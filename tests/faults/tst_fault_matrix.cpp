@@ -182,10 +182,10 @@ QList<Operation> operations()
             [](FaultRig &r) { r.single.writeCvFromFields(); }, {}, true),
         operation(
             "range read",
-            3 * CvRangeOperations::kReadAttempts * (3500 + CvOperations::kLateAnswerQuietMs),
+            3 * CvJobRunner::kReadAttempts * (3500 + CvOperations::kLateAnswerQuietMs),
             rangeOfThree, [](FaultRig &r) { r.range.readCvRange(); }, {}, true),
         operation(
-            "range write", 3 * CvRangeOperations::kWriteAttempts * 6000, rangeOfThree,
+            "range write", 3 * CvJobRunner::kWriteAttempts * 6000, rangeOfThree,
             [](FaultRig &r) { r.range.writeCvRange(); }, {}, true),
         operation("burst write", 30000, rangeOfThree,
                   [](FaultRig &r) { r.burst.burstWriteRange(); }),

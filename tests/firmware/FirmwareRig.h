@@ -35,7 +35,7 @@ struct FirmwareRig : EmulatorRig
     }
 
     MemoryLog firmwareLog;
-    CvOperations cvs{link, status, power};
+    CvOperations &cvs = session.cvOperations();
     DecoderWrite decoderWrite{link, power, cvs, firmwareLog};
     ProgrammerUpdate programmerUpdate{link, firmwareLog};
 };

@@ -47,7 +47,7 @@ struct PageRig
     RecordingPrompts prompts;
     // The page takes the log into its layout and deletes it.
     PageLog &log = *new PageLog(QStringLiteral("Firmware Log"));
-    FirmwarePage page{rig.link, rig.status, rig.power, prompts, log};
+    FirmwarePage page{rig.link, rig.status, rig.power, rig.cvs, prompts, log};
 };
 
 } // namespace

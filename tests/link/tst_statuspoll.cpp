@@ -10,7 +10,7 @@
 class PollFixture : public ScriptedRig
 {
 public:
-    StatusPoll poll{link, status};
+    StatusPoll &poll = session.poll();
 };
 
 class StatusPollTest : public QObject

@@ -10,7 +10,7 @@ namespace {
 // The link's operations against the emulated Programmer, on virtual time.
 struct Bench : EmulatorRig
 {
-    StatusPoll poll{link, status};
+    StatusPoll &poll = session.poll();
 };
 
 } // namespace

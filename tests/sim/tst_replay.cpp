@@ -1,4 +1,5 @@
 #include "CvOperations.h"
+#include "DeviceSession.h"
 #include "DeviceStatus.h"
 #include "ProgrammerEmulator.h"
 #include "ProgrammerLink.h"
@@ -8,7 +9,6 @@
 #include "TraceFileWriter.h"
 #include "TracingDevice.h"
 #include "TracingPort.h"
-#include "TrackPower.h"
 #include "VirtualLinkClock.h"
 
 #include <QTemporaryDir>
@@ -67,7 +67,7 @@ struct Session
         return results;
     }
 
-    static QString describe(const QString &what, const CvResult &result)
+    static QString describe(const QString &what, const CvOutcome &result)
     {
         return QStringLiteral("%1: %2 %3").arg(what).arg(int(result.status)).arg(result.value);
     }
@@ -76,11 +76,11 @@ struct Session
     SimulatedPort port;
     TracingPort tracing{port, clock};
     RecordingListener wire;
-    ProgrammerLink link{tracing, clock};
-    DeviceStatus status;
-    TrackPower power{link, status};
-    StatusPoll poll{link, status};
-    CvOperations operations{link, status, power};
+    DeviceSession session{tracing, clock};
+    ProgrammerLink &link = session.link();
+    DeviceStatus &status = session.status();
+    StatusPoll &poll = session.poll();
+    CvOperations &operations = session.cvOperations();
 };
 
 const QList<int> kRecordedCvs{1, 2, 3, 8};

@@ -1,28 +1,32 @@
 #pragma once
 
 #include "CvOperationSet.h"
+#include "DeviceSession.h"
 #include "LinkRig.h"
-#include "StatusPoll.h"
 
-// The status poll the burst stops, and the decoder addresses the on-main writes go to, ahead of
-// the operations that use them.
+// The status poll the burst stops, the device's CV jobs, and the decoder addresses the on-main
+// writes go to, ahead of the operations that use them.
 struct CvRigDevices
 {
-    CvRigDevices(ProgrammerLink &link, DeviceStatus &status) : poll(link, status) {}
+    explicit CvRigDevices(DeviceSession &session)
+        : poll(session.poll()), operations(session.cvOperations()), jobs(session.cvJobs())
+    {}
 
-    StatusPoll poll;
+    StatusPoll &poll;
+    CvOperations &operations;
+    CvJobRunner &jobs;
     int locomotiveAddress = 3;
     int accessoryAddress = 5;
 };
 
-// The CV page's operations on a rig's link, wired as the CV page wires them.
+// The CV page's operations on a rig's device session, wired as the CV page wires them.
 struct CvWiring : CvRigDevices, CvOperationSet
 {
-    CvWiring(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, UserPrompts &prompts,
-             LineLog &cvLog)
-        : CvRigDevices(link, status), CvOperationSet(link, status, power, poll, prompts, cvLog,
-                                                     {[this] { return locomotiveAddress; },
-                                                      [this] { return accessoryAddress; }})
+    CvWiring(DeviceSession &session, UserPrompts &prompts, LineLog &cvLog)
+        : CvRigDevices(session),
+          CvOperationSet(
+              session.link(), session.status(), session.power(), poll, jobs, prompts, cvLog,
+              {[this] { return locomotiveAddress; }, [this] { return accessoryAddress; }})
     {}
 };
 
@@ -36,5 +40,5 @@ struct CvLogHolder
 template <class Line, class Clock = VirtualLinkClock>
 struct CvRig : LinkRig<Line, Clock>, CvLogHolder, CvWiring
 {
-    CvRig() : CvWiring(this->link, this->status, this->power, this->prompts, cvLog) {}
+    CvRig() : CvWiring(this->session, this->prompts, cvLog) {}
 };

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "DeviceStatus.h"
+#include "DeviceSession.h"
 #include "MemoryLog.h"
-#include "ProgrammerLink.h"
 #include "RecordingPrompts.h"
-#include "TrackPower.h"
 #include "VirtualLinkClock.h"
 
 // Holds the clock ahead of the line, which needs it to be built.
@@ -13,9 +11,10 @@ template <class Clock> struct RigClock
     Clock clock;
 };
 
-// The link objects the main window shares (the link, the device status, track power with its
-// lines in the locomotive log, and the prompts) on an open port. Line is what stands behind the
-// port: the emulated Programmer (EmulatedLine) or a test's script (ScriptedLine).
+// The device session the main window stands on (the link, the device status, track power with
+// its lines in the locomotive log, the poll and the CV jobs), and the prompts, on an open port.
+// Line is what stands behind the port: the emulated Programmer (EmulatedLine) or a test's script
+// (ScriptedLine).
 template <class Line, class Clock = VirtualLinkClock> struct LinkRig : RigClock<Clock>, Line
 {
     LinkRig() : Line(this->clock) { link.openPort(QString::fromLatin1(Line::kPortName)); }
@@ -28,9 +27,10 @@ template <class Line, class Clock = VirtualLinkClock> struct LinkRig : RigClock<
     }
 
     RecordingPrompts prompts;
-    ProgrammerLink link{this->port, this->clock};
-    DeviceStatus status;
+    DeviceSession session{this->port, this->clock};
+    ProgrammerLink &link = session.link();
+    DeviceStatus &status = session.status();
     MemoryLog locoLog;
-    TrackPower power{link, status};
+    TrackPower &power = session.power();
     QMetaObject::Connection powerLines = logPowerLines(power, locoLog);
 };

@@ -2,6 +2,7 @@
 
 #include "BitLamps.h"
 #include "BusyGate.h"
+#include "DeviceSession.h"
 #include "NamedButton.h"
 #include "NumericEdit.h"
 #include "PageLog.h"
@@ -49,13 +50,15 @@ template <typename Field> Field *namedField(Field *field, const QString &caption
 
 } // namespace
 
-CvPage::CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, StatusPoll &poll,
-               UserPrompts &prompts, PageLog &log, DecoderAddresses addresses, QWidget *parent)
-    : QWidget(parent), m_link(link), m_log(log),
-      m_cv(link, status, power, poll, prompts, log, std::move(addresses)),
+CvPage::CvPage(DeviceSession &device, UserPrompts &prompts, PageLog &log,
+               DecoderAddresses addresses, QWidget *parent)
+    : QWidget(parent), m_link(device.link()), m_log(log),
+      m_cv(device.link(), device.status(), device.power(), device.poll(), device.cvJobs(), prompts,
+           log, std::move(addresses)),
       m_tableActions(m_cv.table, m_cv.fields, prompts), m_tableCsv(m_cv.table, prompts),
-      m_rangeSelection(m_cv.fields), m_prompts(prompts), m_busyGate(new BusyGate(link, this))
+      m_rangeSelection(m_cv.fields), m_prompts(prompts), m_busyGate(new BusyGate(m_link, this))
 {
+    TrackPower &power = device.power();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildTopPanel());
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -225,7 +228,10 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
     connect(readRange, &QPushButton::clicked, &m_cv.range, &CvRangeOperations::readCvRange);
     connect(writeRange, &QPushButton::clicked, &m_cv.range, &CvRangeOperations::writeCvRange);
     connect(burst, &QPushButton::clicked, &m_cv.burst, &BurstWrite::burstWriteRange);
-    connect(m_cancelButton, &QPushButton::clicked, &m_cv.batch, &BatchControl::requestStop);
+    // Cancel ends whatever holds the link: a single read or write as well as a range or burst.
+    connect(m_cancelButton, &QPushButton::clicked, this,
+            [this] { m_link.setCancelRequested(true); });
+    connect(&m_link, &ProgrammerLink::linkBusyChanged, this, &CvPage::updateCancel);
     connect(clearLog, &QPushButton::clicked, &log, &QPlainTextEdit::clear);
     return panel;
 }
@@ -351,7 +357,12 @@ void CvPage::onBatchRunning(bool running)
 {
     // A range or burst lets the link go between CVs; its buttons stay off until it ends.
     m_busyGate->setHeld(running);
-    m_cancelButton->setEnabled(running);
-    // A range reads its values from the table as it goes.
+    // A burst reads its values from the table as it goes.
     m_importCsv->setEnabled(!running);
+    updateCancel();
+}
+
+void CvPage::updateCancel()
+{
+    m_cancelButton->setEnabled(m_cv.batch.isRunning() || m_link.isLinkBusy());
 }

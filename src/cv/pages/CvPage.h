@@ -9,7 +9,7 @@
 
 class BitLamps;
 class BusyGate;
-class DeviceStatus;
+class DeviceSession;
 class NumericEdit;
 class PageLog;
 class QAction;
@@ -21,8 +21,6 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class StatusPoll;
-class TrackPower;
 class UserPrompts;
 
 // The "CV Operation" page: the CV table on the left, single, range and burst operations and
@@ -32,8 +30,7 @@ class CvPage : public QWidget
     Q_OBJECT
 
 public:
-    CvPage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, StatusPoll &poll,
-           UserPrompts &prompts, PageLog &log, DecoderAddresses addresses,
+    CvPage(DeviceSession &device, UserPrompts &prompts, PageLog &log, DecoderAddresses addresses,
            QWidget *parent = nullptr);
     // The log stays its creator's: it is handed back rather than deleted with the page.
 
@@ -58,6 +55,7 @@ private:
     void showTableMenu(const QPoint &position);
     void showProgress(int position, int total, int cv);
     void onBatchRunning(bool running);
+    void updateCancel();
 
     ProgrammerLink &m_link;
     PageLog &m_log;

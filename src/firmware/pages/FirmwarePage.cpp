@@ -26,10 +26,9 @@
 #include <utility>
 
 FirmwarePage::FirmwarePage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
-                           UserPrompts &prompts, PageLog &log, QWidget *parent)
+                           CvOperations &cvs, UserPrompts &prompts, PageLog &log, QWidget *parent)
     : QWidget(parent), m_link(link), m_prompts(prompts), m_log(log),
-      m_cvs(new CvOperations(link, status, power, this)),
-      m_decoderWrite(new DecoderWrite(link, power, *m_cvs, log, this)),
+      m_decoderWrite(new DecoderWrite(link, power, cvs, log, this)),
       m_programmerUpdate(new ProgrammerUpdate(link, log, this)),
       m_maintenance(std::make_unique<ProgrammerMaintenance>(link, status, log)),
       m_programmerFirmware(EmbeddedFirmware::content()),

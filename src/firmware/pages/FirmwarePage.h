@@ -31,7 +31,9 @@ class FirmwarePage : public QWidget
     Q_OBJECT
 
 public:
-    FirmwarePage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
+    // The CV operations are the device's own, so that a late answer is waited out whichever
+    // page caused it.
+    FirmwarePage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power, CvOperations &cvs,
                  UserPrompts &prompts, PageLog &log, QWidget *parent = nullptr);
     ~FirmwarePage() override;
 
@@ -71,7 +73,6 @@ private:
     ProgrammerLink &m_link;
     UserPrompts &m_prompts;
     PageLog &m_log;
-    CvOperations *m_cvs = nullptr;
     DecoderWrite *m_decoderWrite = nullptr;
     ProgrammerUpdate *m_programmerUpdate = nullptr;
     std::unique_ptr<ProgrammerMaintenance> m_maintenance;
