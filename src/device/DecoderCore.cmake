@@ -19,9 +19,9 @@ qt_add_resources(zub_decoder_core zub_manufacturer_table
     BASE ${PROJECT_SOURCE_DIR}/data
     FILES ${PROJECT_SOURCE_DIR}/data/dcc-manufacturers.tsv)
 
-# The plans run on the CV operations of the CV page until the CV jobs take their place.
+# The plans on the CV jobs, and the reference CVs of a CV file or table.
 zub_add_core_library(zub_decoder_cv
-    CvOperationsChannel.cpp CvOperationsChannel.h
+    CvJobsChannel.cpp CvJobsChannel.h
     ReferenceCvs.cpp ReferenceCvs.h
 )
 target_link_libraries(zub_decoder_cv PUBLIC zub_decoder_core zub_cv_core Qt6::Core)

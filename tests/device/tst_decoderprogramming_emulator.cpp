@@ -1,4 +1,4 @@
-#include "CvOperationsChannel.h"
+#include "CvJobsChannel.h"
 #include "CvRig.h"
 #include "DecoderIdentityDecoding.h"
 #include "DecoderProgramming.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-// The decoder plans on the CV page's operations against the emulated Programmer, on virtual
+// The decoder plans on the device's CV jobs against the emulated Programmer, on virtual
 // time.
 struct Bench : CvRig<EmulatedLine>
 {
@@ -29,7 +29,7 @@ struct Bench : CvRig<EmulatedLine>
         return lines;
     }
 
-    CvOperationsChannel channel{operations};
+    CvJobsChannel channel{jobs};
 };
 
 // A verified write on the programming track: the write, the power cycle that makes the decoder

@@ -1,5 +1,6 @@
+#include "CvJobRunner.h"
+#include "CvJobsChannel.h"
 #include "CvOperations.h"
-#include "CvOperationsChannel.h"
 #include "DecoderProgramming.h"
 #include "DeviceStatus.h"
 #include "ProgrammerLink.h"
@@ -30,7 +31,8 @@ private slots:
         DeviceStatus status;
         TrackPower power(link, status);
         CvOperations operations(link, status, power);
-        CvOperationsChannel channel(operations);
+        CvJobRunner jobs(link, operations);
+        CvJobsChannel channel(jobs);
 
         QCOMPARE(channel.read(8), (CvAnswer{CvAnswerStatus::Ok, 145}));
         QCOMPARE(channel.read(17), (CvAnswer{CvAnswerStatus::Ok, 210}));

@@ -1,16 +1,18 @@
-#include "CvOperationsChannel.h"
+#include "CvJobsChannel.h"
 
-#include "CvOperations.h"
+#include "CvJobRunner.h"
 
 namespace {
 
-CvAnswer answerOf(const CvResult &result)
+CvAnswer answerOf(const CvOutcome &outcome)
 {
-    switch (result.status) {
+    switch (outcome.status) {
     case CvStatus::Ok:
-        return {CvAnswerStatus::Ok, result.value};
+        return {CvAnswerStatus::Ok, outcome.value};
     case CvStatus::PowerRequired:
     case CvStatus::BadAddress:
+    case CvStatus::ReadOnMain:
+    case CvStatus::NotSent:
         return {CvAnswerStatus::Refused};
     case CvStatus::NotAcknowledged:
     case CvStatus::NoAnswer:
@@ -25,12 +27,12 @@ CvAnswer answerOf(const CvResult &result)
 
 } // namespace
 
-CvAnswer CvOperationsChannel::read(int cv)
+CvAnswer CvJobsChannel::read(int cv)
 {
-    return answerOf(m_operations.readCv(cv));
+    return answerOf(m_jobs.runOne(CvJob::read(cv)));
 }
 
-CvAnswer CvOperationsChannel::write(int cv, quint8 value)
+CvAnswer CvJobsChannel::write(int cv, quint8 value)
 {
-    return answerOf(m_operations.writeCv(cv, value));
+    return answerOf(m_jobs.runOne(CvJob::write(cv, value)));
 }
