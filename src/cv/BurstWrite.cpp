@@ -79,13 +79,12 @@ bool BurstWrite::enterBootloader()
 {
     m_link.discardBuffers(true, true);
     m_power.powerOff();
-    m_link.setCancelRequested(false);
     m_link.pauseMs(kAfterPowerOffMs);
     m_link.clock().pump();
     if (m_rows.stopRequested())
         return false;
 
-    m_link.write(QByteArray(1, kEnter));
+    m_link.send(ProgrammerCommands::kEnterBootloader);
     if (!awaitLetter(kEnterAck, kBootloaderAnswerMs)) {
         if (!stopping())
             m_prompts.message(QStringLiteral("Decoder bootloader did not answer"));
@@ -107,8 +106,8 @@ bool BurstWrite::awaitPrompt()
 bool BurstWrite::handshake()
 {
     m_link.discardBuffers(true, true);
-    m_link.write(QByteArray(1, kOpen));
-    m_link.clock().sleep(kHandshakeDelayMs);
+    m_link.send(ProgrammerCommands::Bootloader::kBurstOpen);
+    m_link.pauseMs(kHandshakeDelayMs);
     if (m_link.awaitByte(kHandshakeAnswerMs) != quint8(kOpenAck)) {
         m_prompts.message(QStringLiteral("Decoder don't match !!!"));
         return false;

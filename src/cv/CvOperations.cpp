@@ -41,7 +41,7 @@ CvOperations::CvOperations(ProgrammerLink &link, DeviceStatus &status, TrackPowe
 void CvOperations::settle()
 {
     m_link.clock().pump();
-    m_link.clock().sleep(kSettleMs);
+    m_link.pauseMs(kSettleMs);
 }
 
 CvResult CvOperations::finish(CvResult result)
@@ -82,7 +82,6 @@ CvResult CvOperations::readCv(int cv)
     if (!m_status.trackPowerOn || m_status.engineRunning)
         return {CvStatus::PowerRequired};
 
-    m_link.setCancelRequested(false);
     if (!letLateAnswersPass())
         return {CvStatus::Cancelled};
     if (!m_link.exchange(kReadCv, twoBytes(cv)))
@@ -110,7 +109,6 @@ CvResult CvOperations::writeCv(int cv, int value)
     if (!m_status.trackPowerOn || m_status.engineRunning)
         return {CvStatus::PowerRequired};
 
-    m_link.setCancelRequested(false);
     if (!letLateAnswersPass())
         return {CvStatus::Cancelled};
     if (!m_link.exchange(kWriteCv, twoBytes(cv) + char(value & 0xFF)))
@@ -130,7 +128,6 @@ CvResult CvOperations::writeCv(int cv, int value)
 void CvOperations::cycleTrackPower()
 {
     m_link.clock().pump();
-    m_link.setCancelRequested(false);
     m_status.lineIndicator = false;
     m_status.notifyChanged();
     if (m_link.exchange(kPowerOff)) {
@@ -139,7 +136,7 @@ void CvOperations::cycleTrackPower()
     }
     m_link.pauseMs(kPowerCycleOffMs);
 
-    m_link.setCancelRequested(false);
+    const CancelShield restorePower(m_link);
     m_status.lineIndicator = true;
     m_status.notifyChanged();
     if (m_link.exchange(kPowerOn)) {
@@ -159,7 +156,6 @@ CvResult CvOperations::writeCvOnMain(int address, DecoderType decoderType, int c
     if (address < 1)
         return {CvStatus::BadAddress};
 
-    m_link.setCancelRequested(false);
     const quint8 flags = decoderType == DecoderType::Accessory ? kAccessoryAddressFlag : 0;
     if (!m_link.exchange(kWriteCvOnMain,
                          twoBytes(address, flags) + twoBytes(cv) + char(value & 0xFF)))

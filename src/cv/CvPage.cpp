@@ -219,6 +219,7 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
 
     for (QPushButton *button : {readButton, writeButton, readRange, writeRange, burst})
         m_busyGate->add(button);
+    m_busyGate->addCancel(m_cancelButton);
     connect(readButton, &QPushButton::clicked, &m_cv.single, &CvSingleOperations::readCvFromFields);
     connect(writeButton, &QPushButton::clicked, &m_cv.single,
             &CvSingleOperations::writeCvFromFields);
@@ -226,6 +227,7 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
     connect(writeRange, &QPushButton::clicked, &m_cv.range, &CvRangeOperations::writeCvRange);
     connect(burst, &QPushButton::clicked, &m_cv.burst, &BurstWrite::burstWriteRange);
     connect(m_cancelButton, &QPushButton::clicked, &m_cv.batch, &BatchControl::requestStop);
+    connect(m_cancelButton, &QPushButton::clicked, &m_link, &ProgrammerLink::requestCancel);
     connect(clearLog, &QPushButton::clicked, &log, &QPlainTextEdit::clear);
     return panel;
 }
@@ -351,7 +353,6 @@ void CvPage::onBatchRunning(bool running)
 {
     // A range or burst lets the link go between CVs; its buttons stay off until it ends.
     m_busyGate->setHeld(running);
-    m_cancelButton->setEnabled(running);
     // A range reads its values from the table as it goes.
     m_importCsv->setEnabled(!running);
 }

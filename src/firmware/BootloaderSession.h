@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AtmegaModel.h"
+#include "ProgrammerCommands.h"
 
 #include <QObject>
 #include <QString>
@@ -16,7 +17,7 @@ class BootloaderSession : public QObject
     Q_OBJECT
 
 public:
-    static constexpr char kHello = '<';
+    static constexpr char kHello = ProgrammerCommands::Bootloader::kHello.letter;
     static constexpr int kIdentificationByteMs = 500;
     static constexpr int kPageAnswerMs = 950;
     static inline const QString kWrongMicroprocessorMessage =

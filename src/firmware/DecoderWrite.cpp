@@ -28,9 +28,6 @@ DecoderWrite::Result DecoderWrite::ended(Outcome outcome, const QString &message
 DecoderWrite::Result DecoderWrite::run(const Job &job)
 {
     LinkHold hold(m_link);
-    // A cancel that ended an earlier operation is not this write's.
-    m_link.setCancelRequested(false);
-    m_cancelCountAtStart = m_link.cancelCount();
     if (job.coded) {
         Result checked = checkModel(job);
         if (isCancelled()) {
@@ -93,7 +90,7 @@ DecoderWrite::Result DecoderWrite::transfer(const Job &job)
 
     if (isCancelled())
         return ended(Outcome::Cancelled);
-    m_link.write(QByteArray(1, kStartBootloader));
+    m_link.send(ProgrammerCommands::kEnterBootloader);
     if (!awaitLetter(kBootloaderStarted)) {
         return isCancelled() ? ended(Outcome::Cancelled)
                              : ended(Outcome::NoBootloaderStart, kNoStartMessage);
@@ -135,7 +132,7 @@ DecoderWrite::Result DecoderWrite::transfer(const Job &job)
 
 bool DecoderWrite::isCancelled() const
 {
-    return m_link.cancelCount() != m_cancelCountAtStart;
+    return m_link.isCancelRequested();
 }
 
 void DecoderWrite::sendEndFrame(const PageTransfer &pages)
@@ -155,6 +152,7 @@ bool DecoderWrite::awaitLetter(char letter)
 void DecoderWrite::resetCvs()
 {
     LinkHold hold(m_link);
+    const CancelShield shield(m_link);
     m_log.addLine(QStringLiteral("Reseting CV values ..."));
     m_power.powerOn();
     m_link.clock().pump();

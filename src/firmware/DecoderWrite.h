@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageBuild.h"
+#include "ProgrammerCommands.h"
 
 #include <QObject>
 #include <QString>
@@ -23,8 +24,8 @@ class DecoderWrite : public QObject
     Q_OBJECT
 
 public:
-    static constexpr char kStartBootloader = 'B';
-    static constexpr char kBootloaderStarted = 'b';
+    static constexpr char kStartBootloader = ProgrammerCommands::kEnterBootloader.letter;
+    static constexpr char kBootloaderStarted = *ProgrammerCommands::kEnterBootloader.ack;
     static constexpr char kPrompt = '>';
     // The Programmer and the bootloader answer within a second; ten give a slow decoder room.
     static constexpr int kBootloaderAnswerMs = 10000;
@@ -97,5 +98,4 @@ private:
     CvOperations &m_cvs;
     LineLog &m_log;
     BootloaderSession *m_session = nullptr;
-    quint64 m_cancelCountAtStart = 0;
 };

@@ -28,7 +28,6 @@ ProgrammerUpdate::Result ProgrammerUpdate::run(const CodedFile::Content &firmwar
 {
     LinkHold hold(m_link);
     // A cancel that ended an earlier operation is not this update's.
-    m_link.setCancelRequested(false);
     Result result = transfer(firmware);
     // Back to the speed every other operation talks at, whatever happened.
     if (!reopenAt(kApplicationBaud)) {
@@ -73,7 +72,7 @@ ProgrammerUpdate::Result ProgrammerUpdate::transfer(const CodedFile::Content &fi
     if (!reopenAt(kApplicationBaud))
         return ended(Outcome::PortFailed, reopenFailure(kApplicationBaud));
     m_link.purge(true, true);
-    m_link.write(QByteArray(1, kRestart));
+    m_link.send(ProgrammerCommands::kRestartIntoBootloader);
     m_link.pauseMs(kRestartSettleMs);
     if (!reopenAt(kBootloaderBaud))
         return ended(Outcome::PortFailed, reopenFailure(kBootloaderBaud));

@@ -23,11 +23,23 @@ void StatusPoll::stop()
 
 void StatusPoll::pollOnce()
 {
-    using namespace ProgrammerCommands;
     if (m_link.isLinkBusy())
         return;
+    const bool failedBefore = m_link.isPortFailed();
+    askStatus();
+    // An operation hands the link back at its end, but the poll is none: a port error it met
+    // keeps the link reserved until the shell hands it back.
+    if (m_link.isPortFailed() && !failedBefore)
+        m_link.setReserved(true);
+}
+
+void StatusPoll::askStatus()
+{
+    using namespace ProgrammerCommands;
+    // Like every exchange: the buttons wait, and a Cancel ends the wait.
+    const LinkHold hold(m_link);
     m_link.purge(true, true);
-    m_link.write(QByteArray(1, kStatus));
+    m_link.send(kStatus);
     if (m_link.isPortFailed()) {
         stop();
         return;
@@ -35,9 +47,6 @@ void StatusPoll::pollOnce()
 
     WaitFor request;
     request.byteCount = kStatusReplyLength;
-    request.tickLimit = kStatusReplyTicks;
-    // A Cancel pressed while no operation ran is left over from nothing; honouring it would
-    // silence the status bar until the next operation clears it.
-    request.cancellable = !m_link.isCancelRequested();
+    request.tickLimit = *kStatus.waitTicks;
     m_status.applyStatusReply(m_link.wait(request).bytes);
 }

@@ -37,7 +37,7 @@ private slots:
     void cancelLeftOverFromAnIdleLinkDoesNotSilenceThePoll()
     {
         PollFixture f;
-        f.link.setCancelRequested(true);
+        f.link.requestCancel();
         f.answer('I', statusReply("1199", "100", '1'), 30);
 
         f.poll.pollOnce();
@@ -52,7 +52,7 @@ private slots:
         f.answer('I', statusReply("1450", "025", '0'), 250);
         f.clock.onPump = [&] {
             if (f.clock.nowMs() - f.writeTime('I') >= 100)
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
         };
 
         f.poll.pollOnce();
