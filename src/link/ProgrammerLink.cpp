@@ -270,6 +270,7 @@ bool ProgrammerLink::exchange(const ProgrammerCommand &command, const QByteArray
         return false;
     }
     // Nothing can answer on a failed port: waiting out the time-out would only stall the window.
+    // After a Cancel the letter would go out with no one waiting to send its operands.
     if (m_portFailed || isCancelRequested())
         return false;
     if (command.purgeFirst)

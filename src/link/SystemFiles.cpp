@@ -95,7 +95,7 @@ std::optional<quint64> number(QByteArrayView text, int base)
     if (text.isEmpty() || text.size() > 16)
         return std::nullopt;
     bool ok = false;
-    const quint64 value = QByteArray(text).toULongLong(&ok, base);
+    const quint64 value = text.toByteArray().toULongLong(&ok, base);
     if (!ok || !std::all_of(text.begin(), text.end(), [base](char c) {
             return std::isdigit(uchar(c)) || (base == 16 && std::isxdigit(uchar(c)));
         }))
@@ -105,7 +105,7 @@ std::optional<quint64> number(QByteArrayView text, int base)
 
 bool sameFile(QByteArrayView field, const FileId &file)
 {
-    const QList<QByteArray> parts = QByteArray(field).split(':');
+    const QList<QByteArray> parts = field.toByteArray().split(':');
     if (parts.size() != 3)
         return false;
     const std::optional<quint64> major = number(parts.at(0), 16);

@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, named);
         const QString device = QStringLiteral("/dev/pts/7");
         PortFixture fake;
-        fake.device(device);
+        fake.joinSessionGroup(fake.device(device));
         fake.process(4711, holder, {device});
         fake.process(300, "zub-sim", {device});
         struct stat info
