@@ -25,19 +25,15 @@ void StatusPoll::pollOnce()
 {
     if (m_link.isLinkBusy())
         return;
-    const bool failedBefore = m_link.isPortFailed();
+    // Like every exchange: the buttons wait, a Cancel ends the wait, and the link is handed
+    // back at the end, whatever a port error reserved meanwhile.
+    const LinkHold hold(m_link);
     askStatus();
-    // An operation hands the link back at its end, but the poll is none: a port error it met
-    // keeps the link reserved until the shell hands it back.
-    if (m_link.isPortFailed() && !failedBefore)
-        m_link.setReserved(true);
 }
 
 void StatusPoll::askStatus()
 {
     using namespace ProgrammerCommands;
-    // Like every exchange: the buttons wait, and a Cancel ends the wait.
-    const LinkHold hold(m_link);
     m_link.purge(true, true);
     m_link.send(kStatus);
     if (m_link.isPortFailed()) {
