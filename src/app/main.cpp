@@ -82,7 +82,10 @@ int main(int argc, char *argv[])
             if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
                 dialog->reject();
         }
-        window.close();
+        // During a flash the window closes once the flash has closed the decoder's bootloader;
+        // the last window closing then ends the program.
+        if (!window.close())
+            return;
         // Ends the loops of boxes that were open when the request came, and the main one.
         QCoreApplication::exit(0);
     });

@@ -87,10 +87,12 @@ QString helpFor(const QString &name)
                         "(.ccv or .csv), or between a file and \"decoder\" (reads the file's "
                         "CVs). Exit code 1 when they differ.\n")},
         {QStringLiteral("flash decoder"),
-         QStringLiteral("Usage: zub flash decoder FILE\nWrites firmware into the decoder on the "
-                        "programming track, as \"Write Device\" does: FILE is a coded file "
-                        "(.cod, its model is checked against the decoder's) or Intel HEX. "
-                        "Ctrl-C stops between pages; the decoder's CVs are reset afterwards.\n")},
+         QStringLiteral(
+             "Usage: zub flash decoder FILE\nWrites firmware into the decoder on the "
+             "programming track, as \"Write Device\" does: FILE is a coded file "
+             "(.cod, its model is checked against the decoder's) or Intel HEX. "
+             "Ctrl-C stops between pages; the decoder's CVs are reset only after a whole "
+             "write.\n")},
         {QStringLiteral("flash programmer"),
          QStringLiteral("Usage: zub flash programmer [--yes]\nWrites the firmware carried in "
                         "zub into the Programmer, as \"Programmer Update\" does.\n"

@@ -20,6 +20,9 @@ FlashCommands::FlashCommands(CliSession &session, QObject *parent)
       m_programmerFirmware(EmbeddedFirmware::content()),
       m_standInFirmware(EmbeddedFirmware::isStandIn())
 {
+    m_programmerUpdate.setReopenAdvice(
+        QStringLiteral("check that the Programmer is plugged in, then run the update again, "
+                       "with --port if its name has changed (zub ports lists them)."));
     connect(&m_decoderWrite, &DecoderWrite::progress, this, &FlashCommands::showProgress);
     connect(&m_programmerUpdate, &ProgrammerUpdate::progress, this, &FlashCommands::showProgress);
 }
@@ -58,15 +61,18 @@ int FlashCommands::decoder()
         m_session.fail(result.message);
         m_session.fail(QStringLiteral("decoder model %1, file model %2")
                            .arg(result.attachedModelText, loaded.modelName));
-        return CliSession::Failed;
+        break;
     case DecoderWrite::Outcome::NotIdentified:
         m_session.fail(kNotIdentified);
-        return CliSession::Failed;
+        break;
     default:
         if (!result.message.isEmpty())
             m_session.fail(result.message);
-        return CliSession::Failed;
+        break;
     }
+    // The decoder's CVs are reset only after a whole image went in.
+    m_session.fail(DecoderWrite::kCvsKeptLog);
+    return CliSession::Failed;
 }
 
 bool FlashCommands::confirmed(const QString &question, int &exitCode)

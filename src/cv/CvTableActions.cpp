@@ -32,7 +32,7 @@ CvTableActions::CvTableActions(CvTable &table, CvFields &fields, UserPrompts &pr
     : QObject(parent), m_table(table), m_fields(fields), m_prompts(prompts)
 {}
 
-bool CvTableActions::LoadCvFile(const QString &name)
+bool CvTableActions::loadCvFile(const QString &name)
 {
     CvFile::ParseResult result = CvFile::load(name);
     if (const QString *error = std::get_if<QString>(&result)) {
@@ -49,7 +49,7 @@ void CvTableActions::loadFromDialog()
 {
     const QString name = m_prompts.openFileName(QLatin1String(CvFile::kDialogFilter), {});
     if (!name.isEmpty())
-        LoadCvFile(name);
+        loadCvFile(name);
 }
 
 void CvTableActions::saveToDialog()
@@ -72,7 +72,7 @@ void CvTableActions::loadAtStartUp(const QString &settingsCvName, const QString 
     if (source.loadPath.isEmpty())
         m_table.replaceRows(CvTable::defaultRows());
     else
-        LoadCvFile(source.loadPath);
+        loadCvFile(source.loadPath);
 }
 
 void CvTableActions::checkRange(bool checked)

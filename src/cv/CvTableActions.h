@@ -21,7 +21,7 @@ public:
 
     // Replaces the table by the file's rows; a file that cannot be read or is malformed leaves
     // the table as it was and is reported, and so are CVs shown by more than one row.
-    bool LoadCvFile(const QString &name);
+    bool loadCvFile(const QString &name);
     // The "LoadCV" button: the remembered CvFileName stays as it is.
     void loadFromDialog();
     // The "SaveCV" button: the file saved becomes CvFileName.

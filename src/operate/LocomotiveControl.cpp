@@ -122,8 +122,8 @@ OperateResult LocomotiveControl::go()
 
     OperateResult result;
     const char command = speedStepMode(m_speedSteps).command;
-    const quint8 speedByte = SpeedByte(m_speedSteps, m_speed, m_directionReverse);
-    if (!exchange(ProgrammerCommands::speedGo(command), operandBytes({*addressByte, speedByte}),
+    const quint8 encoded = speedByte(m_speedSteps, m_speed, m_directionReverse);
+    if (!exchange(ProgrammerCommands::speedGo(command), operandBytes({*addressByte, encoded}),
                   result))
         return report(result);
     // Speed 0 stops the engine.
@@ -133,7 +133,7 @@ OperateResult LocomotiveControl::go()
 
     const QString prefix =
         QStringLiteral("Speed Addr:") + m_addressText + QStringLiteral(" Value:");
-    result.lines << prefix + QString::number(speedByte) << prefix + QString::number(m_speed);
+    result.lines << prefix + QString::number(encoded) << prefix + QString::number(m_speed);
     return report(result);
 }
 
@@ -158,7 +158,7 @@ OperateResult LocomotiveControl::emergencyStop()
     OperateResult result;
     const char command = speedStepMode(m_speedSteps).command;
     if (!exchange(ProgrammerCommands::emergencyStop(command),
-                  operandBytes({*addressByte, EmergencyStopByte(m_directionReverse)}), result))
+                  operandBytes({*addressByte, emergencyStopByte(m_directionReverse)}), result))
         return report(result);
     m_status.engineRunning = true;
     result.lines << QStringLiteral("Emergency Stop");

@@ -28,16 +28,16 @@ public:
     LocomotiveControl(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
                       QObject *parent = nullptr);
 
-    int SpeedSteps() const { return m_speedSteps; }
+    int speedSteps() const { return m_speedSteps; }
     // 126, 28 or 14; the speed is clamped to the new maximum.
     void setSpeedSteps(int steps);
-    bool DirectionReverse() const { return m_directionReverse; }
+    bool isDirectionReverse() const { return m_directionReverse; }
     void toggleDirection();
-    bool SlideSpeed() const { return m_slideSpeed; }
+    bool isSlideSpeed() const { return m_slideSpeed; }
     void setSlideSpeed(bool slide) { m_slideSpeed = slide; }
     const FunctionGroupBits &functionGroupBits() const { return m_functionGroupBits; }
 
-    // The speed step GO sends (the slider position), kept within 0..SpeedSteps.
+    // The speed step GO sends (the slider position), kept within 0..speedSteps().
     int speed() const { return m_speed; }
     void setSpeed(int step);
 

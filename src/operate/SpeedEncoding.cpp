@@ -47,12 +47,12 @@ const SpeedStepMode &speedStepMode(int steps)
     return kSpeedStepModes.front();
 }
 
-quint8 SpeedByte(int speedSteps, int step, bool directionReverse)
+quint8 speedByte(int speedSteps, int step, bool directionReverse)
 {
     return withDirection(stepCode(speedSteps, step & 0xFF), directionReverse);
 }
 
-quint8 EmergencyStopByte(bool directionReverse)
+quint8 emergencyStopByte(bool directionReverse)
 {
     return withDirection(kEmergencyStop, directionReverse);
 }

@@ -5,7 +5,7 @@
 #include <array>
 
 // One of the Programmer's three speed-step modes: what the "Speed Steps" choice shows, the value
-// of SpeedSteps (also the slider maximum), the command letter and the slider's tick spacing.
+// of speedSteps() (also the slider maximum), the command letter and the slider's tick spacing.
 struct SpeedStepMode
 {
     const char *caption;
@@ -20,10 +20,10 @@ inline constexpr std::array<SpeedStepMode, 3> kSpeedStepModes{{
     {"14", 14, 'Z', 1},
 }};
 
-// The mode whose SpeedSteps value is steps; the 128-step mode for any other value.
+// The mode whose step count is steps; the 128-step mode for any other value.
 const SpeedStepMode &speedStepMode(int steps);
 
 // The speed byte for a speed step (0 stops) in the given mode; bit 7 set means forward.
-quint8 SpeedByte(int speedSteps, int step, bool directionReverse);
+quint8 speedByte(int speedSteps, int step, bool directionReverse);
 // The emergency-stop value: 1, with bit 7 set for forward.
-quint8 EmergencyStopByte(bool directionReverse);
+quint8 emergencyStopByte(bool directionReverse);

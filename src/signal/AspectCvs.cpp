@@ -32,12 +32,13 @@ QList<CvGridRow> aspectRows(const SignalLayout &layout, int startCv)
 
 namespace {
 
-CvGridRow fixedRow(int cv, int value, const QString &description)
+CvGridRow fixedRow(int cv, int value, const QString &description, bool checked = false)
 {
     CvGridRow row;
     row.cv = cv;
     row.value = value;
     row.description = description;
+    row.checked = checked;
     return row;
 }
 
@@ -71,19 +72,28 @@ QString notAnIntegerMessage(const QString &text)
     return QStringLiteral("'%1' is not a valid integer value").arg(text);
 }
 
-void writeToCvTable(const QList<CvGridRow> &controller, const QList<CvGridRow> &aspect, int startCv,
-                    CvTableWriter &table)
+QList<CvGridRow> cvTableEntries(const QList<CvGridRow> &controller, const QList<CvGridRow> &aspect,
+                                int startCv)
 {
+    QList<CvGridRow> entries;
     for (const CvGridRow &row : controller) {
         if (row.checked)
-            table.setCv(row.cv, row.value, row.description, true);
+            entries << fixedRow(row.cv, row.value, row.description, true);
     }
     for (int i = 0; i < kAspectCvSpan; ++i) {
         if (i >= aspect.size())
-            table.setCv(startCv + i, 0, QString(), false);
+            entries << fixedRow(startCv + i, 0, QString(), false);
         else if (aspect.at(i).checked)
-            table.setCv(aspect.at(i).cv, aspect.at(i).value, aspect.at(i).description, true);
+            entries << fixedRow(aspect.at(i).cv, aspect.at(i).value, aspect.at(i).description,
+                                true);
     }
+    return entries;
+}
+
+void writeToCvTable(const QList<CvGridRow> &entries, CvTableWriter &table)
+{
+    for (const CvGridRow &entry : entries)
+        table.setCv(entry.cv, entry.value, entry.description, entry.checked);
 }
 
 } // namespace AspectCvs

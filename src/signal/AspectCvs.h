@@ -48,9 +48,12 @@ inline int maxIntensityCv(int output)
 // The toolkit's message for a number field whose text is not a whole number.
 QString notAnIntegerMessage(const QString &text);
 
-// Copies the checked controller rows and the checked aspect rows into the CV table, and clears
-// every CV of the aspect span beyond the aspect rows.
-void writeToCvTable(const QList<CvGridRow> &controller, const QList<CvGridRow> &aspect, int startCv,
-                    CvTableWriter &table);
+// What goes into the CV table, in order: the checked controller rows, the checked aspect rows, and
+// a cleared, unchecked entry for every CV of the aspect span beyond the aspect rows.
+QList<CvGridRow> cvTableEntries(const QList<CvGridRow> &controller, const QList<CvGridRow> &aspect,
+                                int startCv);
+
+// Hands each entry to the CV table.
+void writeToCvTable(const QList<CvGridRow> &entries, CvTableWriter &table);
 
 } // namespace AspectCvs

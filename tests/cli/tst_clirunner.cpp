@@ -91,13 +91,13 @@ private slots:
             << QStringList{"V", "D", "M 81 2c 00 01 03"};
         QTest::newRow("loco, 28 steps, reverse")
             << QStringList{"loco", "3", "--speed", "20", "--steps", "28", "--reverse"}
-            << QStringList{"V", "D", "Y 03 " + hex(SpeedByte(28, 20, true))};
+            << QStringList{"V", "D", "Y 03 " + hex(speedByte(28, 20, true))};
         QTest::newRow("loco, 128 steps")
             << QStringList{"loco", "200", "--speed", "126"}
-            << QStringList{"V", "D", "S c8 " + hex(SpeedByte(126, 126, false))};
+            << QStringList{"V", "D", "S c8 " + hex(speedByte(126, 126, false))};
         QTest::newRow("loco stop, 14 steps")
             << QStringList{"loco", "3", "--stop", "--steps", "14"}
-            << QStringList{"V", "D", "Z 03 " + hex(SpeedByte(14, 0, false))};
+            << QStringList{"V", "D", "Z 03 " + hex(speedByte(14, 0, false))};
         QTest::newRow("loco emergency stop")
             << QStringList{"loco", "3", "--estop"} << QStringList{"V", "D", "S 03 81"};
         QTest::newRow("functions") << QStringList{"fn", "3", "F3=on", "F13=on", "F0=on"}

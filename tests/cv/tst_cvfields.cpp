@@ -80,7 +80,7 @@ private slots:
         selection.rowsSelected(10, 10);
         QCOMPARE(fields.startCvText(), QStringLiteral("10"));
         QCOMPARE(fields.stopCvText(), QStringLiteral("99"));
-        QCOMPARE(selection.RangeAnchorCV(), 10);
+        QCOMPARE(selection.rangeAnchorCv(), 10);
         // Shift-click on the row of CV 14.
         selection.rowsSelected(10, 14);
         QCOMPARE(fields.startCvText(), QStringLiteral("10"));
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(fields.startCvText(), QStringLiteral("7"));
         QCOMPARE(fields.stopCvText(), QStringLiteral("14"));
         selection.rowDeselected();
-        QCOMPARE(selection.RangeAnchorCV(), 0);
+        QCOMPARE(selection.rangeAnchorCv(), 0);
     }
 };
 

@@ -142,14 +142,14 @@ private slots:
         CvFields fields;
         RecordingPrompts prompts;
         CvTableActions actions(table, fields, prompts);
-        QVERIFY(!actions.LoadCvFile(path));
+        QVERIFY(!actions.loadCvFile(path));
         QCOMPARE(prompts.messages.size(), 1);
         QVERIFY(prompts.messages.constFirst().contains(messagePart));
         QVERIFY(prompts.messages.constFirst().contains(path));
         QCOMPARE(table.cvCount(), 1024);
         QCOMPARE(table.value(5), QStringLiteral("77"));
 
-        QVERIFY(!actions.LoadCvFile(dir.filePath("missing.ccv")));
+        QVERIFY(!actions.loadCvFile(dir.filePath("missing.ccv")));
         QCOMPARE(table.value(5), QStringLiteral("77"));
     }
 
@@ -188,7 +188,7 @@ private slots:
         CvFields fields;
         RecordingPrompts prompts;
         CvTableActions actions(table, fields, prompts);
-        QVERIFY(actions.LoadCvFile(path));
+        QVERIFY(actions.loadCvFile(path));
         QCOMPARE(prompts.messages, messages);
         QCOMPARE(table.value(1), valueOfCv1);
         QVERIFY(!table.isChecked(1));

@@ -369,7 +369,7 @@ private slots:
 
         bench.control.setSpeedSteps(28);
 
-        QCOMPARE(bench.control.SpeedSteps(), 28);
+        QCOMPARE(bench.control.speedSteps(), 28);
         QCOMPARE(steps.takeFirst().at(0).toInt(), 28);
         QCOMPARE(speed.takeFirst().at(0).toInt(), 28);
         bench.control.setSpeed(40);
@@ -432,7 +432,7 @@ private slots:
         QCOMPARE(direction.count(), 2);
         QCOMPARE(direction.at(0).at(0).toBool(), true);
         QCOMPARE(direction.at(1).at(0).toBool(), false);
-        QVERIFY(!bench.control.DirectionReverse());
+        QVERIFY(!bench.control.isDirectionReverse());
     }
 };
 

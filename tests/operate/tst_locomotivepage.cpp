@@ -53,7 +53,7 @@ private slots:
 
         bench.click("speedSteps28");
 
-        QCOMPARE(bench.page.control().SpeedSteps(), 28);
+        QCOMPARE(bench.page.control().speedSteps(), 28);
         QCOMPARE(bench.slider()->maximum(), 28);
         QCOMPARE(bench.slider()->value(), 28);
         QCOMPARE(bench.slider()->tickInterval(), 1);
@@ -328,11 +328,11 @@ private slots:
     {
         Bench bench;
         bench.click("slideSpeedBox");
-        QVERIFY(bench.page.control().SlideSpeed());
+        QVERIFY(bench.page.control().isSlideSpeed());
         bench.slider()->setValue(30);
         QVERIFY(bench.page.control().slideTimerActive());
         bench.click("slideSpeedBox");
-        QVERIFY(!bench.page.control().SlideSpeed());
+        QVERIFY(!bench.page.control().isSlideSpeed());
     }
 
     void clearLogAndClose()

@@ -33,7 +33,7 @@ private slots:
         QFETCH(int, step);
         QFETCH(bool, reverse);
         QFETCH(int, expected);
-        QCOMPARE(int(SpeedByte(speedSteps, step, reverse)), expected);
+        QCOMPARE(int(::speedByte(speedSteps, step, reverse)), expected);
     }
 
     void everyStepOfTheSmallModes_data()
@@ -55,15 +55,15 @@ private slots:
         QFETCH(QList<int>, codes);
         QCOMPARE(codes.size(), speedSteps);
         for (int step = 1; step <= speedSteps; ++step) {
-            QCOMPARE(int(SpeedByte(speedSteps, step, true)), codes.at(step - 1));
-            QCOMPARE(int(SpeedByte(speedSteps, step, false)), codes.at(step - 1) | 0x80);
+            QCOMPARE(int(::speedByte(speedSteps, step, true)), codes.at(step - 1));
+            QCOMPARE(int(::speedByte(speedSteps, step, false)), codes.at(step - 1) | 0x80);
         }
     }
 
     void emergencyStopByte()
     {
-        QCOMPARE(int(EmergencyStopByte(false)), 129);
-        QCOMPARE(int(EmergencyStopByte(true)), 1);
+        QCOMPARE(int(::emergencyStopByte(false)), 129);
+        QCOMPARE(int(::emergencyStopByte(true)), 1);
     }
 
     void modes_data()

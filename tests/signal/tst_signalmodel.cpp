@@ -366,7 +366,7 @@ private slots:
         controller[2].checked = true;
         controller[2].value = 99;
         FakeCvTable table;
-        AspectCvs::writeToCvTable(controller, aspect, 300, table);
+        AspectCvs::writeToCvTable(AspectCvs::cvTableEntries(controller, aspect, 300), table);
         QCOMPARE(table.rows.at(37).value, 99);
         QCOMPARE(table.rows.at(37).description, QStringLiteral("Fade In"));
         QVERIFY(!table.rows.contains(35));

@@ -1,4 +1,5 @@
 #include "AspectCvPanel.h"
+#include "CvGridModel.h"
 #include "LedSignePage.h"
 #include "ProjectFile.h"
 #include "RecordingPrompts.h"
@@ -13,7 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QtEndian>
@@ -209,13 +210,13 @@ private slots:
         drag(layout().signalAt(2)->padCentre(1), {700, 70});
         m_page->rebuildCv();
         QCOMPARE(m_prompts->messages, QStringList{"Signal 2Pad 1 not connected to Controller!!!"});
-        QTableWidget *grid = panel()->aspectGrid();
-        QCOMPARE(grid->rowCount(), 20);
-        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("129"));
-        QCOMPARE(grid->item(19, 0)->text(), QStringLiteral("148"));
-        QCOMPARE(grid->item(10, 4)->text(), QStringLiteral("3 Flash Light"));
-        QCOMPARE(grid->item(10, 1)->text(), QStringLiteral("4"));
-        QCOMPARE(grid->item(12, 3)->text(), QStringLiteral("00002000"));
+        QTableView *grid = panel()->aspectGrid();
+        QCOMPARE(grid->model()->rowCount(), 20);
+        QCOMPARE(shown(grid, 0, 0), QStringLiteral("129"));
+        QCOMPARE(shown(grid, 19, 0), QStringLiteral("148"));
+        QCOMPARE(shown(grid, 10, 4), QStringLiteral("3 Flash Light"));
+        QCOMPARE(shown(grid, 10, 1), QStringLiteral("4"));
+        QCOMPARE(shown(grid, 12, 3), QStringLiteral("00002000"));
     }
 
     void aNonNumericStartCvChangesNothing()
@@ -226,7 +227,7 @@ private slots:
         startCv->setText("12a");
         m_page->rebuildCv();
         QCOMPARE(m_prompts->messages, QStringList{"'12a' is not a valid integer value"});
-        QCOMPARE(panel()->aspectGrid()->item(0, 0)->text(), QStringLiteral("129"));
+        QCOMPARE(shown(panel()->aspectGrid(), 0, 0), QStringLiteral("129"));
         FakeCvTable table;
         m_page->setCvTableWriter(&table);
         m_page->findChild<QPushButton *>("WriteToCV")->click();
@@ -260,15 +261,15 @@ private slots:
         QTest::keyClicks(offset, "5");
         QCOMPARE(layout().signalAt(2)->aspectOffset(), 5);
         m_page->rebuildCv();
-        QCOMPARE(panel()->aspectGrid()->rowCount(), 7 * 4);
+        QCOMPARE(panel()->aspectGrid()->model()->rowCount(), 7 * 4);
     }
 
     void bitEditorAndChange()
     {
         place("Three", {70, 280});
         m_page->rebuildCv();
-        QTableWidget *grid = panel()->aspectGrid();
-        grid->setCurrentCell(5, 1);
+        QTableView *grid = panel()->aspectGrid();
+        grid->setCurrentIndex(grid->model()->index(5, 1));
         auto *cv = m_page->findChild<QLineEdit *>("CV");
         auto *val = m_page->findChild<QLineEdit *>("Val");
         QCOMPARE(cv->text(), QStringLiteral("134"));
@@ -278,19 +279,19 @@ private slots:
         m_page->findChild<QPushButton *>("sp7")->click();
         QCOMPARE(val->text(), QStringLiteral("130"));
         m_page->findChild<QPushButton *>("Change")->click();
-        QCOMPARE(grid->item(5, 1)->text(), QStringLiteral("130"));
+        QCOMPARE(shown(grid, 5, 1), QStringLiteral("130"));
         // Values are kept to a byte.
         val->setText("300");
         QCOMPARE(val->text(), QStringLiteral("44"));
 
-        QTableWidget *controllerGrid = panel()->controllerGrid();
-        controllerGrid->setCurrentCell(2, 0);
+        QTableView *controllerGrid = panel()->controllerGrid();
+        controllerGrid->setCurrentIndex(controllerGrid->model()->index(2, 0));
         QCOMPARE(cv->text(), QStringLiteral("37"));
         QCOMPARE(val->text(), QStringLiteral("10"));
         layout().setModified(false);
         val->setText("12");
         m_page->findChild<QPushButton *>("Change")->click();
-        QCOMPARE(controllerGrid->item(2, 2)->text(), QStringLiteral("12"));
+        QCOMPARE(shown(controllerGrid, 2, 2), QStringLiteral("12"));
         QVERIFY(layout().isModified());
     }
 
@@ -298,16 +299,16 @@ private slots:
     {
         place("Three", {70, 280});
         m_page->rebuildCv();
-        QTableWidget *grid = panel()->aspectGrid();
-        grid->item(3, 0)->setCheckState(Qt::Unchecked);
+        QTableView *grid = panel()->aspectGrid();
+        grid->model()->setData(grid->model()->index(3, 0), Qt::Unchecked, Qt::CheckStateRole);
         emit grid->horizontalHeader()->sectionClicked(0);
-        QCOMPARE(grid->item(0, 0)->checkState(), Qt::Unchecked);
-        QCOMPARE(grid->item(3, 0)->checkState(), Qt::Checked);
+        QCOMPARE(checkShown(grid, 0), Qt::Unchecked);
+        QCOMPARE(checkShown(grid, 3), Qt::Checked);
         emit grid->horizontalHeader()->sectionClicked(1);
-        QCOMPARE(grid->item(0, 0)->checkState(), Qt::Unchecked);
-        QTableWidget *controllerGrid = panel()->controllerGrid();
+        QCOMPARE(checkShown(grid, 0), Qt::Unchecked);
+        QTableView *controllerGrid = panel()->controllerGrid();
         emit controllerGrid->horizontalHeader()->sectionClicked(0);
-        QCOMPARE(controllerGrid->item(19, 0)->checkState(), Qt::Checked);
+        QCOMPARE(checkShown(controllerGrid, 19), Qt::Checked);
     }
 
     void writeToCvFillsTheTable()
@@ -325,6 +326,136 @@ private slots:
         QVERIFY(!table.rows.at(320).checked);
         QVERIFY(!table.rows.contains(321));
         QVERIFY(!table.rows.contains(51)); // controller rows start unchecked
+    }
+
+    // The check marks and the bit editor change the rows the simulation and "Write to CV" use.
+    void anEditInTheTableLandsInTheModel()
+    {
+        place("Three", {70, 280});
+        m_page->rebuildCv();
+        const CvGridModel &aspect = m_page->cvModel().aspectGrid();
+        QTableView *grid = panel()->aspectGrid();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QVERIFY(!aspect.row(2).checked);
+        QCOMPARE(checkShown(grid, 2), Qt::Unchecked);
+        QVERIFY(aspect.row(3).checked);
+
+        auto *val = m_page->findChild<QLineEdit *>("Val");
+        grid->setCurrentIndex(grid->model()->index(6, 1));
+        val->setText("77");
+        m_page->findChild<QPushButton *>("Change")->click();
+        QCOMPARE(aspect.row(6).value, 77);
+
+        const CvGridModel &controller = m_page->cvModel().controllerGrid();
+        QTableView *controllerGrid = panel()->controllerGrid();
+        controllerGrid->setCurrentIndex(controllerGrid->model()->index(4, 1));
+        val->setText("3");
+        m_page->findChild<QPushButton *>("Change")->click();
+        QCOMPARE(controller.row(4).cv, 39);
+        QCOMPARE(controller.row(4).value, 3);
+        controllerGrid->setFocus();
+        QTest::keyClick(controllerGrid, Qt::Key_Space);
+        QVERIFY(controller.row(4).checked);
+    }
+
+    // A rebuild replaces the rows the bit editor was showing: "Change" has no row to change.
+    void changeAfterARebuildChangesNothing()
+    {
+        place("Three", {70, 280});
+        m_page->rebuildCv();
+        QTableView *grid = panel()->aspectGrid();
+        grid->setCurrentIndex(grid->model()->index(5, 1));
+        m_page->rebuildCv();
+        m_page->findChild<QLineEdit *>("Val")->setText("99");
+        m_page->findChild<QPushButton *>("Change")->click();
+        const QList<CvGridRow> rebuilt = AspectCvs::aspectRows(layout(), 129);
+        QCOMPARE(m_page->cvModel().aspectGrid().rows(), rebuilt);
+    }
+
+    // Each case changes the rows after "Rebuild CV"; lamp 1 of "Three" sits on output 1, lit by
+    // aspect 1. Output 1 fades in from 63 by 32 a tick up to its maximum.
+    void theLightEngineReadsTheModel_data()
+    {
+        QTest::addColumn<int>("maxIntensityValue");
+        QTest::addColumn<int>("aspectLight");
+        QTest::addColumn<int>("intensity");
+        QTest::newRow("as rebuilt") << 127 << 1 << 255;
+        QTest::newRow("output dimmed to nothing") << 0 << 1 << 63;
+        QTest::newRow("output at 3: maximum 111") << 3 << 1 << 127;
+        QTest::newRow("aspect light cleared") << 127 << 0 << 63;
+    }
+    void theLightEngineReadsTheModel()
+    {
+        QFETCH(int, maxIntensityValue);
+        QFETCH(int, aspectLight);
+        QFETCH(int, intensity);
+        place("Three", {140, 280});
+        m_page->rebuildCv();
+        AspectCvModel &model = m_page->cvModel();
+        QCOMPARE(model.controllerGrid().row(9).cv, 51);
+        model.controllerGrid().setValue(9, maxIntensityValue);
+        QCOMPARE(model.aspectGrid().row(1).description, QStringLiteral("1 Aspect Light"));
+        model.aspectGrid().setValue(1, aspectLight);
+        m_page->findChild<QPushButton *>("Simulate")->setChecked(true);
+        for (int i = 0; i < 10; ++i)
+            m_page->simulationTick();
+        QCOMPARE(int(m_page->lightEngine().intensity(1)), intensity);
+    }
+
+    void theChosenAspectComesFromTheModel()
+    {
+        place("Three", {140, 280});
+        m_page->rebuildCv();
+        m_page->findChild<QPushButton *>("Simulate")->setChecked(true);
+        // Aspect 2 of "Three" does not flash; make it flash output 2 in phase B.
+        AspectCvModel &model = m_page->cvModel();
+        QCOMPARE(model.aspectGrid().row(6).description, QStringLiteral("2 Flash Light"));
+        model.aspectGrid().setValue(4, 2);
+        model.aspectGrid().setValue(5, 0);
+        model.aspectGrid().setValue(6, 2);
+        m_page->findChild<QComboBox *>("AspectChooser")->setCurrentIndex(2);
+        QCOMPARE(m_page->lightEngine().flashMask(), quint8(2));
+        QCOMPARE(m_page->lightEngine().output(2).counter, 21);
+    }
+
+    void writeToCvSendsTheModelsRows()
+    {
+        place("Three", {70, 280});
+        m_page->rebuildCv();
+        AspectCvModel &model = m_page->cvModel();
+        model.aspectGrid().setChecked(0, false);
+        model.aspectGrid().setValue(1, 200);
+        model.controllerGrid().setChecked(9, true);
+        model.controllerGrid().setValue(9, 50);
+        FakeCvTable table;
+        m_page->setCvTableWriter(&table);
+        m_page->findChild<QPushButton *>("WriteToCV")->click();
+        QVERIFY(!table.rows.contains(129));
+        QCOMPARE(table.rows.at(130).value, 200);
+        QCOMPARE(table.rows.at(130).description, QStringLiteral("1 Aspect Light"));
+        QCOMPARE(table.rows.at(51).value, 50);
+        QCOMPARE(table.rows.at(51).description, QStringLiteral("Out 1Max Intensity "));
+        QVERIFY(table.rows.at(51).checked);
+        QVERIFY(!table.rows.contains(52));
+    }
+
+    // New rows are shown in the columns as they were sized, not fitted to the new texts.
+    void rebuildKeepsTheColumnWidths()
+    {
+        QTableView *grid = panel()->aspectGrid();
+        QList<int> before;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            before << grid->columnWidth(column);
+        place("Three", {70, 280});
+        m_page->rebuildCv();
+        QCOMPARE(grid->model()->rowCount(), 12);
+        QList<int> after;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            after << grid->columnWidth(column);
+        QCOMPARE(after, before);
+        QVERIFY(before.first() != grid->horizontalHeader()->defaultSectionSize());
     }
 
     void simulationFlashesALampOverFrames()
@@ -545,6 +676,16 @@ private:
     const Controller &controller() { return m_page->layout().controller(); }
     SignalSurface *surface() { return m_page->surface(); }
     AspectCvPanel *panel() { return m_page->cvPanel(); }
+
+    // What a grid shows in a cell, as the user reads it.
+    static QString shown(const QTableView *grid, int row, int column)
+    {
+        return grid->model()->index(row, column).data().toString();
+    }
+    static Qt::CheckState checkShown(const QTableView *grid, int row)
+    {
+        return grid->model()->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>();
+    }
 
     void choose(const QString &name)
     {

@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,7 +78,7 @@ private slots:
         grab(page, "rewired");
 
         page.rebuildCv();
-        const int rows = page.cvPanel()->aspectGrid()->rowCount();
+        const int rows = page.cvPanel()->aspectGrid()->model()->rowCount();
         QVERIFY(rows >= 8);
 
         page.findChild<QPushButton *>("Simulate")->setChecked(true);

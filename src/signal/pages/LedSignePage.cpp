@@ -72,7 +72,7 @@ LedSignePage::LedSignePage(GrcLibraries &libraries, UserPrompts &prompts, QWidge
     centre->addWidget(makeViewPanel());
     centre->addWidget(m_surfaceScroll, 1);
 
-    m_cvPanel = new AspectCvPanel(prompts, this);
+    m_cvPanel = new AspectCvPanel(m_cvModel, prompts, this);
     auto *right = new QVBoxLayout;
     m_signalPanel = new SignalPanel(m_layout, prompts);
     right->addWidget(m_signalPanel);
@@ -246,7 +246,7 @@ void LedSignePage::rebuildCv()
     if (!startCv)
         return;
     m_startCv = *startCv;
-    m_cvPanel->showAspectRows(AspectCvs::aspectRows(m_layout, m_startCv));
+    m_cvModel.rebuild(m_layout, m_startCv);
 }
 
 void LedSignePage::chooseController(int outputs)
@@ -263,16 +263,14 @@ void LedSignePage::chooseController(int outputs)
 
 void LedSignePage::chooseAspect(int index)
 {
-    const int rows = m_cvPanel->aspectRowCount();
+    const int rows = m_cvModel.aspectRowCount();
     if (rows > 0) {
         m_surface->setSelectedAspect(index);
-        if (index >= 1 && index <= rows / 4) {
-            const int first = 4 * (index - 1);
+        const std::optional<AspectCvBytes> bytes = m_cvModel.aspectBytesFrom(4 * (index - 1));
+        if (index >= 1 && index <= rows / 4 && bytes) {
             const bool running = m_simulationTimer.isActive();
             m_simulationTimer.stop();
-            m_engine.applyAspect(quint8(m_cvPanel->aspectValue(first)),
-                                 quint8(m_cvPanel->aspectValue(first + 1)),
-                                 quint8(m_cvPanel->aspectValue(first + 2)));
+            m_engine.applyAspect(bytes->enable, bytes->aspect, bytes->flash);
             if (running)
                 m_simulationTimer.start();
         }
@@ -288,17 +286,14 @@ void LedSignePage::setSimulating(bool on)
         m_surface->update();
         return;
     }
-    m_engine.start(m_cvPanel->maxIntensityValues());
-    const int rows = m_cvPanel->aspectRowCount();
+    m_engine.start(m_cvModel.maxIntensityValues());
     for (int slot = 1; slot <= SignalLayout::kSlots; ++slot) {
         const Signal *signal = m_layout.signalAt(slot);
         if (!signal)
             continue;
-        const int first = 4 * signal->aspectOffset();
-        if (rows > first + 2)
-            m_engine.applyAspect(quint8(m_cvPanel->aspectValue(first)),
-                                 quint8(m_cvPanel->aspectValue(first + 1)),
-                                 quint8(m_cvPanel->aspectValue(first + 2)));
+        // Each signal starts on its first aspect.
+        if (const auto bytes = m_cvModel.aspectBytesFrom(4 * signal->aspectOffset()))
+            m_engine.applyAspect(bytes->enable, bytes->aspect, bytes->flash);
     }
     {
         const QSignalBlocker block(m_aspectChooser);
@@ -377,7 +372,7 @@ void LedSignePage::loadProject()
     for (const QString &message : ProjectFile::apply(contents, m_libraries, m_layout))
         m_prompts.message(message);
     m_signalPanel->showControllerType(m_layout.controller().outputs());
-    m_cvPanel->showAspectRows({});
+    m_cvModel.clearAspectRows();
     m_layout.setModified(true);
     if (m_layout.signalAt(m_layout.currentSignal()))
         showSignal(m_layout.currentSignal());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AspectCvModel.h"
 #include "LightEngine.h"
 #include "SignalLayout.h"
 
@@ -55,6 +56,8 @@ public:
     SignalSurface *surface() const { return m_surface; }
     // Whether simulation frames are being drawn: only while simulating and on screen.
     bool isAnimating() const { return m_simulationTimer.isActive(); }
+    // The aspect and controller CV rows the grids show and the simulation lights.
+    AspectCvModel &cvModel() { return m_cvModel; }
     AspectCvPanel *cvPanel() const { return m_cvPanel; }
 
 signals:
@@ -76,6 +79,7 @@ private:
     GrcLibraries &m_libraries;
     UserPrompts &m_prompts;
     SignalLayout m_layout;
+    AspectCvModel m_cvModel;
     LightEngine m_engine;
     QTimer m_simulationTimer;
     QListWidget *m_families;

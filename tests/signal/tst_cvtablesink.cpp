@@ -55,7 +55,7 @@ private slots:
                                           {52, 100, "Max 2", false, 0, {}}};
         const QList<CvGridRow> aspect{{129, 7, "Red", true, 1, "1"},
                                       {130, 8, "Green", false, 1, "1"}};
-        AspectCvs::writeToCvTable(controller, aspect, 129, *sink);
+        AspectCvs::writeToCvTable(AspectCvs::cvTableEntries(controller, aspect, 129), *sink);
 
         QCOMPARE(table.value(51), QStringLiteral("200"));
         QCOMPARE(table.description(51), QStringLiteral("Max 1"));

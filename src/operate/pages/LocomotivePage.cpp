@@ -81,7 +81,7 @@ QGroupBox *LocomotivePage::buildSpeedStepChoice()
         auto *option = new QRadioButton(caption, box);
         option->setObjectName(QStringLiteral("speedSteps") + caption);
         option->setAccessibleName(caption);
-        option->setChecked(mode.steps == m_control->SpeedSteps());
+        option->setChecked(mode.steps == m_control->speedSteps());
         group->addButton(option);
         layout->addWidget(option);
         const int steps = mode.steps;
@@ -118,7 +118,7 @@ QWidget *LocomotivePage::buildDrivePanel(UserPrompts &prompts)
     m_speedSlider->installEventFilter(this);
     m_maxLabel = new QLabel(panel);
     m_maxLabel->setObjectName(QStringLiteral("maxSpeedLabel"));
-    showSpeedSteps(m_control->SpeedSteps());
+    showSpeedSteps(m_control->speedSteps());
 
     m_speedEdit = new NumericEdit(prompts, QString::number(m_control->speed()), panel);
     m_speedEdit->setObjectName(QStringLiteral("speedEdit"));
@@ -133,7 +133,7 @@ QWidget *LocomotivePage::buildDrivePanel(UserPrompts &prompts)
 
     m_directionButton = makeNamedButton(QString(), QStringLiteral("directionButton"), panel);
     m_directionButton->setIconSize(QSize(24, 24));
-    showDirection(m_control->DirectionReverse());
+    showDirection(m_control->isDirectionReverse());
 
     auto *go = makeNamedButton(QStringLiteral("GO"), QStringLiteral("goButton"), panel);
     auto *stop = makeNamedButton(QStringLiteral("STOP"), QStringLiteral("stopButton"), panel);
