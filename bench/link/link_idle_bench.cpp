@@ -119,11 +119,9 @@ int main(int argc, char *argv[])
     std::printf("%-50s %d replies, %s V, %s A\n", "  status replies applied", statusReplies,
                 qPrintable(status.voltageText), qPrintable(status.currentText));
 
-    // An operation owns the link, so the poll stays out of the waits below.
-    std::optional<LinkHold> hold(std::in_place, link);
     const auto unansweredExchange = [&link] {
-        QTimer::singleShot(kWaitMs, [&link] { link.setCancelRequested(true); });
-        link.exchange({'Q', "q", true, std::nullopt, 0, 0});
+        QTimer::singleShot(kWaitMs, [&link] { link.requestCancel(); });
+        link.exchange({.letter = 'Q', .ack = 'q'});
     };
     const auto pause = [&link] { link.pauseTicks(19); };
     const auto timedPause = [&link] { link.pauseMs(kWaitMs); };
@@ -143,18 +141,21 @@ int main(int argc, char *argv[])
         {"reply collection, 21 ticks, unanswered", unansweredReply},
     };
     GapMeter gaps;
+    // Each wait runs as an operation owning the link, so the poll stays out and a cancel
+    // ends only the wait it was meant for.
+    const auto measureHeld = [&link](const std::function<void()> &wait) {
+        const LinkHold hold(link);
+        return measure(wait);
+    };
     for (const auto &[name, wait] : waits) {
-        link.setCancelRequested(false);
-        report(name, measure(wait), "(target <= 5 %)");
-        link.setCancelRequested(false);
+        report(name, measureHeld(wait), "(target <= 5 %)");
         gaps.start();
-        const Figures withMeter = measure(wait);
+        const Figures withMeter = measureHeld(wait);
         const qint64 longestGapMs = gaps.stop();
         report("  again, with a 1 ms timer watching the loop", withMeter, "");
         std::printf("%-50s %lld ms  (target <= 20 ms)\n", "  longest gap between loop turns",
                     static_cast<long long>(longestGapMs));
     }
-    hold.reset();
     poll.stop();
     link.closePort();
     for (const QString &text : prompts.messages)

@@ -358,7 +358,7 @@ void MainWindow::onPageShown(int index)
             link.clock().pump();
             m_session->power().powerOff();
             link.clock().pump();
-            link.clock().sleep(100);
+            link.pauseMs(kFirmwarePageSettleMs);
         }
     }
     // Without a Programmer nothing released the link the firmware page took; the poll stays as
@@ -391,10 +391,11 @@ void MainWindow::shutDown()
     // Nothing new may start while the last exchanges run.
     setEnabled(false);
     m_reconnect->stop();
-    link.setCancelRequested(true);
+    // Ends whatever operation is waiting; the last exchanges below still run whole.
+    link.requestCancel();
+    const CancelShield lastExchanges(link);
     if (link.isProgrammerConnected()) {
         m_session->power().powerOff();
-        link.setCancelRequested(true);
         clock.pump();
     }
     m_session->poll().stop();

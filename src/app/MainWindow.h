@@ -49,6 +49,8 @@ class MainWindow : public QMainWindow
 
 public:
     static constexpr int kShutdownWaitMs = 2000;
+    // After the firmware page switched the power off.
+    static constexpr int kFirmwarePageSettleMs = 100;
     // How often a lost port is looked for: often enough to feel immediate, cheap while away.
     static constexpr int kReconnectIntervalMs = 1000;
 

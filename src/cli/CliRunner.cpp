@@ -23,7 +23,7 @@ CliRunner::CliRunner(SerialPort &port, LinkClock &clock, QTextStream &out, QText
 void CliRunner::interrupt()
 {
     m_session.interrupted = true;
-    m_session.link.setCancelRequested(true);
+    m_session.link.requestCancel();
 }
 
 int CliRunner::run(const CliOptions &options, const QString &portName)
@@ -74,7 +74,6 @@ int CliRunner::finish(int exitCode)
 {
     m_session.progress.finish();
     if (m_session.interrupted) {
-        m_session.link.setCancelRequested(false);
         // A decoder write has switched track power off already; after a cancelled Programmer
         // update the Programmer is in its bootloader and would not take the command.
         if (isFirmwareTransfer(m_session.options.command)) {

@@ -38,9 +38,6 @@ CvBatchOutcome BurstWrite::burstWriteRange()
     CvBatchOutcome outcome;
     if (!m_rows.begin())
         return outcome;
-    // A Cancel pressed while nothing ran belongs to no run.
-    if (!m_link.isLinkBusy())
-        m_link.setCancelRequested(false);
     const LinkHold hold(m_link);
     m_poll.stop();
     if (identifyDecoder() && enterBootloader() && handshake()) {
@@ -86,7 +83,7 @@ bool BurstWrite::enterBootloader()
     if (stopping())
         return false;
 
-    m_link.write(QByteArray(1, kEnter));
+    m_link.send(ProgrammerCommands::kEnterBootloader);
     if (!awaitLetter(kEnterAck, kBootloaderAnswerMs)) {
         if (!stopping())
             m_prompts.message(QStringLiteral("Decoder bootloader did not answer"));
@@ -108,8 +105,8 @@ bool BurstWrite::awaitPrompt()
 bool BurstWrite::handshake()
 {
     m_link.discardBuffers(true, true);
-    m_link.write(QByteArray(1, kOpen));
-    m_link.clock().sleep(kHandshakeDelayMs);
+    m_link.send(ProgrammerCommands::Bootloader::kBurstOpen);
+    m_link.pauseMs(kHandshakeDelayMs);
     if (m_link.awaitByte(kHandshakeAnswerMs) != quint8(kOpenAck)) {
         m_prompts.message(QStringLiteral("Decoder don't match !!!"));
         return false;

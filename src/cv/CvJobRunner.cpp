@@ -26,9 +26,6 @@ CvOutcome CvJobRunner::attempt(const CvJob &job)
 
 CvOutcome CvJobRunner::runOne(const CvJob &job)
 {
-    // A Cancel pressed while nothing ran belongs to no run.
-    if (!m_link.isLinkBusy())
-        m_link.setCancelRequested(false);
     const LinkHold hold(m_link);
     return attempt(job);
 }
@@ -46,8 +43,6 @@ std::optional<CvBatchEnd> CvJobRunner::batchEnd(int silentCvs) const
 
 CvBatchOutcome CvJobRunner::runBatch(const QList<CvJob> &jobs)
 {
-    if (!m_link.isLinkBusy())
-        m_link.setCancelRequested(false);
     const LinkHold hold(m_link);
     setRunning(true);
     CvBatchOutcome batch;

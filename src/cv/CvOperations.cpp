@@ -168,6 +168,7 @@ void CvOperations::cycleTrackPower()
     // A Cancel shortens the off time; the power still comes back on.
     pause(kPowerCycleOffMs);
 
+    const CancelShield restorePower(m_link);
     m_status.lineIndicator = true;
     m_status.notifyChanged();
     if (m_link.exchange(kPowerOn)) {

@@ -30,8 +30,6 @@ DecoderWrite::Result DecoderWrite::run(const Job &job)
     }
 
     LinkHold hold(m_link);
-    // A cancel that ended an earlier operation is not this write's.
-    m_link.setCancelRequested(false);
     Result result;
     if (job.coded)
         result = checkModel(job);
@@ -58,20 +56,17 @@ DecoderWrite::Result DecoderWrite::run(const Job &job)
 DecoderWrite::Result DecoderWrite::checkModel(const Job &job)
 {
     m_log.addLine(ModelCheck::kReadingLog);
-    // The power switching clears the link's cancel flag for its own exchanges; a cancel pressed
-    // meanwhile still shows in the count.
-    const quint64 cancelsBefore = m_link.cancelCount();
     m_power.powerOn();
     QList<std::optional<quint8>> reads;
     for (const int cv : ModelCheck::kModelCvs) {
-        if (m_link.cancelCount() != cancelsBefore)
+        if (m_link.isCancelRequested())
             break;
         const CvOutcome read = m_cvs.readCv(cv);
         reads.append(read.isOk() ? std::optional<quint8>(read.value) : std::nullopt);
         if (!read.isOk())
             break;
     }
-    const bool cancelledWhileReading = m_link.cancelCount() != cancelsBefore;
+    const bool cancelledWhileReading = m_link.isCancelRequested();
     const ModelCheck::Result model = ModelCheck::evaluate(reads, job.fileModel);
     if (!cancelledWhileReading)
         m_log.addLine(model.logLine);
@@ -81,7 +76,7 @@ DecoderWrite::Result DecoderWrite::checkModel(const Job &job)
 
     Result result;
     // Nothing was written, and a read the cancel cut short is no other model.
-    if (m_link.cancelCount() != cancelsBefore)
+    if (m_link.isCancelRequested())
         result.outcome = Outcome::Cancelled;
     else if (!model.matches)
         result = Result::ended(Outcome::ModelMismatch, ModelCheck::kMismatchMessage);
@@ -97,7 +92,7 @@ DecoderWrite::Result DecoderWrite::transfer(const FirmwareImage &image)
     if (m_link.isCancelRequested())
         return Result::ended(Outcome::Cancelled);
 
-    m_link.write(QByteArray(1, kStartBootloader));
+    m_link.send(ProgrammerCommands::kEnterBootloader);
     // From here every way out closes the bootloader, so the Programmer takes commands again.
     if (!awaitLetter(kBootloaderStarted)) {
         closeBeforePrompt();
@@ -140,6 +135,8 @@ void DecoderWrite::closeBeforePrompt()
 void DecoderWrite::resetCvs()
 {
     LinkHold hold(m_link);
+    // Once begun, the reset runs whole: its log says it was done.
+    const CancelShield shield(m_link);
     m_log.addLine(QStringLiteral("Reseting CV values ..."));
     m_power.powerOn();
     m_link.clock().pump();

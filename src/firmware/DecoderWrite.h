@@ -2,6 +2,7 @@
 
 #include "FlashOutcome.h"
 #include "ImageBuild.h"
+#include "ProgrammerCommands.h"
 
 #include <QObject>
 #include <QString>
@@ -25,8 +26,8 @@ class DecoderWrite : public QObject
     Q_OBJECT
 
 public:
-    static constexpr char kStartBootloader = 'B';
-    static constexpr char kBootloaderStarted = 'b';
+    static constexpr char kStartBootloader = ProgrammerCommands::kEnterBootloader.letter;
+    static constexpr char kBootloaderStarted = *ProgrammerCommands::kEnterBootloader.ack;
     static constexpr char kPrompt = '>';
     // The Programmer and the bootloader answer within a second; ten give a slow decoder room.
     static constexpr int kBootloaderAnswerMs = 10000;

@@ -49,7 +49,7 @@ void FlashSession::close(PageTransfer::Target target)
 FlashSession::Identity FlashSession::identify(const AtmegaModel &model, int settleMs)
 {
     m_link.purge(true, true);
-    m_link.write(QByteArray(1, kHello));
+    m_link.send(ProgrammerCommands::Bootloader::kHello);
     m_link.pauseMs(settleMs);
     const QByteArray expected = PageFrames::identification(model);
     for (int i = 0; i < expected.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "FlashOutcome.h"
 #include "HexImage.h"
 #include "PageTransfer.h"
+#include "ProgrammerCommands.h"
 
 #include <QObject>
 #include <QString>
@@ -19,7 +20,7 @@ class FlashSession : public QObject
     Q_OBJECT
 
 public:
-    static constexpr char kHello = '<';
+    static constexpr char kHello = ProgrammerCommands::Bootloader::kHello.letter;
     static constexpr int kIdentificationByteMs = 500;
     static constexpr int kPageAnswerMs = 950;
     static inline const QString kWrongMicroprocessorMessage =

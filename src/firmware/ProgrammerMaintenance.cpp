@@ -32,7 +32,6 @@ QString ProgrammerMaintenance::off()
 bool ProgrammerMaintenance::ask(char command, char answer, QString &failure)
 {
     LinkHold hold(m_link);
-    m_link.setCancelRequested(false);
     m_link.write(QByteArray(1, command));
     WaitFor request;
     request.letters = QByteArray(1, answer);

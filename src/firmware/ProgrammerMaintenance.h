@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgrammerCommands.h"
+
 #include <QString>
 
 class DeviceStatus;
@@ -11,10 +13,10 @@ class ProgrammerLink;
 class ProgrammerMaintenance
 {
 public:
-    static constexpr char kTest = 'O';
-    static constexpr char kTestAnswer = 'o';
-    static constexpr char kOff = 'F';
-    static constexpr char kOffAnswer = 'f';
+    static constexpr char kTest = ProgrammerCommands::kTest.letter;
+    static constexpr char kTestAnswer = *ProgrammerCommands::kTest.ack;
+    static constexpr char kOff = ProgrammerCommands::kAllOff.letter;
+    static constexpr char kOffAnswer = *ProgrammerCommands::kAllOff.ack;
     // The Programmer answers at once; ten seconds never wait forever on a silent one.
     static constexpr int kAnswerMs = 10000;
 

@@ -28,8 +28,6 @@ ProgrammerUpdate::Result ProgrammerUpdate::run(const CodedFile::Content &firmwar
         return Result::ended(Outcome::BadImage, build.message);
 
     LinkHold hold(m_link);
-    // A cancel that ended an earlier operation is not this update's.
-    m_link.setCancelRequested(false);
     Result result = transfer(build.image);
     // Back to the speed every other operation talks at, whatever happened.
     if (!reopenAt(kApplicationBaud)) {
@@ -66,7 +64,7 @@ ProgrammerUpdate::Result ProgrammerUpdate::transfer(const FirmwareImage &image)
     if (!reopenAt(kApplicationBaud))
         return Result::ended(Outcome::PortFailed, reopenFailure(kApplicationBaud));
     m_link.purge(true, true);
-    m_link.write(QByteArray(1, kRestart));
+    m_link.send(ProgrammerCommands::kRestartIntoBootloader);
     m_link.pauseMs(kRestartSettleMs);
     if (!reopenAt(kBootloaderBaud))
         return Result::ended(Outcome::PortFailed, reopenFailure(kBootloaderBaud));

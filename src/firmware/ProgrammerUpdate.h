@@ -3,6 +3,7 @@
 #include "CodedFile.h"
 #include "FlashOutcome.h"
 #include "HexImage.h"
+#include "ProgrammerCommands.h"
 
 #include <QObject>
 #include <QString>
@@ -25,7 +26,7 @@ class ProgrammerUpdate : public QObject
 public:
     static constexpr qint32 kApplicationBaud = 9600;
     static constexpr qint32 kBootloaderBaud = 115200;
-    static constexpr char kRestart = 'R';
+    static constexpr char kRestart = ProgrammerCommands::kRestartIntoBootloader.letter;
     static constexpr char kPrompt = '>';
     static constexpr int kRestartSettleMs = 100;
     static constexpr int kHelloSettleMs = 100;

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <vector>
@@ -69,8 +70,12 @@ std::optional<HostSystem::FileStatus> HostSystem::status(const QString &path) co
     {};
     if (::stat(hostPath(path).constData(), &info) != 0)
         return std::nullopt;
-    return FileStatus{S_ISDIR(info.st_mode), uint(info.st_mode & 07777), uint(info.st_uid),
-                      uint(info.st_gid)};
+    return FileStatus{
+        S_ISDIR(info.st_mode),
+        uint(info.st_mode & 07777),
+        uint(info.st_uid),
+        uint(info.st_gid),
+        {quint32(major(info.st_dev)), quint32(minor(info.st_dev)), quint64(info.st_ino)}};
 }
 
 std::optional<QString> HostSystem::linkTarget(const QString &path) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemFiles.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -31,6 +33,8 @@ public:
         uint mode = 0;
         uint ownerUid = 0;
         uint gid = 0;
+        // Where the file lives, to find its locks.
+        SystemFiles::FileId id;
     };
 
     HostSystem(QString root, UserIdentity user);

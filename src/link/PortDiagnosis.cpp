@@ -128,19 +128,32 @@ PortProblem brlttyProblem(const QString &portName)
                 "brltty.service, then unplug and replug the adapter.")};
 }
 
+// Our own programs by the name their users know them by.
+QString holderName(const QString &processName)
+{
+    if (processName.isEmpty())
+        return PortDiagnosis::tr("a program");
+    if (processName == QLatin1String("zub-programmer"))
+        return PortDiagnosis::tr("the Zub Programmer window");
+    return shown(processName);
+}
+
 std::optional<PortProblem> holderProblem(const QString &portName, const PortFacts &facts)
 {
-    if (facts.holders.isEmpty())
+    // The lock names the one process that keeps others out; a process that merely has the
+    // device open (the simulator serving it, say) does not.
+    const QList<PortFacts::Holder> holders =
+        facts.lockHolder ? QList<PortFacts::Holder>{*facts.lockHolder} : facts.holders;
+    if (holders.isEmpty())
         return std::nullopt;
     QStringList names;
     QStringList described;
-    for (const PortFacts::Holder &holder : facts.holders) {
+    for (const PortFacts::Holder &holder : holders) {
         if (holder.name == PortNames::kModemManager)
             return modemManagerProblem(portName);
         if (holder.name == PortNames::kBrltty)
             return brlttyProblem(portName);
-        const QString name =
-            holder.name.isEmpty() ? PortDiagnosis::tr("a program") : shown(holder.name);
+        const QString name = holderName(holder.name);
         described << PortDiagnosis::tr("%1 (process %2)").arg(name).arg(holder.pid);
         if (!names.contains(name))
             names << name;

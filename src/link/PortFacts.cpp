@@ -112,6 +112,17 @@ void checkLockFiles(const HostSystem &system, PortFacts &facts)
     }
 }
 
+void findLockHolder(const HostSystem &system, PortFacts &facts)
+{
+    const std::optional<QByteArray> locks =
+        system.read(QStringLiteral("/proc/locks"), SystemFiles::kLocksFileLimit);
+    if (!locks)
+        return;
+    const std::optional<qint64> pid = SystemFiles::lockHolder(*locks, facts.status->id);
+    if (pid && *pid != system.user().pid)
+        facts.lockHolder = PortFacts::Holder{*pid, processName(system, *pid)};
+}
+
 void checkGroup(const HostSystem &system, PortFacts &facts)
 {
     const UserIdentity &user = system.user();
@@ -149,6 +160,7 @@ PortFacts PortFacts::gather(const HostSystem &system, const QString &portName)
     facts.mayReadWrite = system.mayReadWrite(facts.device, *facts.status);
     checkGroup(system, facts);
     scanProcesses(system, facts);
+    findLockHolder(system, facts);
     checkLockFiles(system, facts);
     return facts;
 }

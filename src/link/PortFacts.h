@@ -41,6 +41,8 @@ struct PortFacts
     bool inGroupFile = false;
     bool inSession = false;
     QList<Holder> holders;
+    // The process whose lock on the device (under whatever name it opened it) keeps others out.
+    std::optional<Holder> lockHolder;
     std::optional<StaleLock> staleLock;
     // Services known to grab serial ports that run now, whether or not they hold this one.
     QStringList runningGrabbers;

@@ -32,6 +32,9 @@ void ProgrammerLink::setReserved(bool reserved)
 void ProgrammerLink::hold()
 {
     const bool wasBusy = isLinkBusy();
+    // A cancel asked for before the operation began belongs to no one: it starts clean.
+    if (m_holds == 0)
+        m_heldGeneration = m_cancelGeneration;
     ++m_holds;
     setBusyFrom(wasBusy);
 }
@@ -44,6 +47,26 @@ void ProgrammerLink::release()
     if (m_holds == 0)
         m_reserved = false;
     setBusyFrom(wasBusy);
+}
+
+void ProgrammerLink::requestCancel()
+{
+    ++m_cancelGeneration;
+}
+
+bool ProgrammerLink::cancelledSince(quint64 generation) const
+{
+    return m_shields == 0 && m_cancelGeneration != generation;
+}
+
+quint64 ProgrammerLink::currentGeneration() const
+{
+    return m_holds > 0 ? m_heldGeneration : m_cancelGeneration;
+}
+
+bool ProgrammerLink::isCancelRequested() const
+{
+    return m_holds > 0 && cancelledSince(m_heldGeneration);
 }
 
 bool ProgrammerLink::openPort(const QString &name)
@@ -139,10 +162,11 @@ void ProgrammerLink::stopReplyWait()
 }
 
 std::optional<WaitEnd> ProgrammerLink::endOf(const WaitFor &request, const WaitResult &sofar,
-                                             std::optional<quint8> byte, qint64 startMs) const
+                                             std::optional<quint8> byte, qint64 startMs,
+                                             quint64 generation) const
 {
     if (request.cancellable &&
-        (m_cancelRequested || (request.stopRequested && request.stopRequested())))
+        (cancelledSince(generation) || (request.stopRequested && request.stopRequested())))
         return WaitEnd::Cancelled;
     if (byte && request.letters.contains(char(*byte)))
         return WaitEnd::LetterSeen;
@@ -160,6 +184,7 @@ std::optional<WaitEnd> ProgrammerLink::endOf(const WaitFor &request, const WaitR
 WaitResult ProgrammerLink::wait(const WaitFor &request)
 {
     const qint64 startMs = m_clock.nowMs();
+    const quint64 generation = currentGeneration();
     if (request.tickLimit)
         startReplyWait();
     WaitResult result;
@@ -177,7 +202,7 @@ WaitResult ProgrammerLink::wait(const WaitFor &request)
             m_clock.sleep(sliceMs);
         }
         m_clock.pump();
-        if (const std::optional<WaitEnd> end = endOf(request, result, byte, startMs)) {
+        if (const std::optional<WaitEnd> end = endOf(request, result, byte, startMs, generation)) {
             result.end = *end;
             break;
         }
@@ -215,7 +240,6 @@ void ProgrammerLink::pauseMs(int ms)
     WaitFor request;
     request.readBytes = false;
     request.timeLimitMs = ms;
-    request.cancellable = false;
     wait(request);
 }
 
@@ -240,16 +264,23 @@ bool ProgrammerLink::awaitQuiet(int quietMs, int limitMs)
 
 bool ProgrammerLink::exchange(const ProgrammerCommand &command, const QByteArray &operands)
 {
-    m_cancelRequested = false;
+    if (operands.size() != command.operands) {
+        qCWarning(lcLink) << "refused" << command.letter << "with" << operands.size()
+                          << "operands instead of" << command.operands;
+        return false;
+    }
     // Nothing can answer on a failed port: waiting out the time-out would only stall the window.
-    if (m_portFailed)
+    // After a Cancel the letter would go out with no one waiting to send its operands.
+    if (m_portFailed || isCancelRequested())
         return false;
     if (command.purgeFirst)
         purge(true, true);
     write(QByteArray(1, command.letter));
 
     WaitFor request;
-    request.letters = QByteArray(command.acks.data(), qsizetype(command.acks.size()));
+    if (command.ack)
+        request.letters.append(*command.ack);
+    request.letters.append(command.alsoAccepted.data(), qsizetype(command.alsoAccepted.size()));
     if (command.waitTicks)
         request.tickLimit = *command.waitTicks;
     else
@@ -267,24 +298,57 @@ bool ProgrammerLink::exchange(const ProgrammerCommand &command, const QByteArray
     return acknowledged;
 }
 
-VersionResult ProgrammerLink::requestVersion()
+void ProgrammerLink::send(const ProgrammerCommand &command)
+{
+    write(QByteArray(1, command.letter));
+}
+
+namespace {
+
+// A version is five characters of text; a control character means a late reply to another
+// command (a CV read's answer starts with its binary CV number).
+bool isVersionText(const QByteArray &bytes)
+{
+    return std::none_of(bytes.cbegin(), bytes.cend(), [](char byte) {
+        const quint8 code = quint8(byte);
+        return code < 0x20 || (code >= 0x7F && code < 0xA0);
+    });
+}
+
+} // namespace
+
+WaitResult ProgrammerLink::askVersion()
 {
     using namespace ProgrammerCommands;
-    m_cancelRequested = false;
     purge(true, true);
-    write(QByteArray(1, kVersion));
+    send(kVersion);
     m_clock.sleep(kVersionDelayMs);
 
     WaitFor request;
-    request.byteCount = kMinVersionLength;
-    request.tickLimit = kVersionReplyTicks;
-    const WaitResult result = wait(request);
-    const QString text = QString::fromLatin1(result.bytes);
-    const bool complete = text.size() >= kMinVersionLength;
+    request.byteCount = kVersionLength;
+    request.tickLimit = *kVersion.waitTicks;
+    return wait(request);
+}
+
+VersionResult ProgrammerLink::requestVersion()
+{
+    const quint64 generation = currentGeneration();
+    WaitResult result = askVersion();
+    if (result.end != WaitEnd::Cancelled && !isVersionText(result.bytes)) {
+        qCDebug(lcLink) << "not a version:" << result.bytes.toHex(' ');
+        awaitQuiet(kLateReplyQuietMs, kLateReplyLimitMs);
+        if (cancelledSince(generation))
+            result.end = WaitEnd::Cancelled;
+        else
+            result = askVersion();
+    }
+    if (result.end == WaitEnd::Cancelled)
+        return {VersionStatus::Cancelled, QString::fromLatin1(result.bytes)};
+    const QString text =
+        isVersionText(result.bytes) ? QString::fromLatin1(result.bytes) : QString();
+    const bool complete = text.size() >= ProgrammerCommands::kVersionLength;
     if (complete)
         m_programmerConnected = true;
-    if (result.end == WaitEnd::Cancelled)
-        return {VersionStatus::Cancelled, text};
     m_programmerVersion = text;
     return {complete ? VersionStatus::Ok : VersionStatus::NoAnswer, text};
 }

@@ -27,6 +27,11 @@ public:
     // The purge drains at most this much (about a quarter second at 9600 baud), so a device that
     // never stops sending cannot hold the window; the driver discard drops the rest.
     static constexpr int kMaxDrainBytes = 256;
+    // The latest a reply can come (a CV read's), and how long a line that keeps talking may
+    // hold back the second version request.
+    static constexpr int kLateReplyQuietMs =
+        (ProgrammerCommands::kReadReplyTicks + 1) * LinkClock::kReplyTickMs;
+    static constexpr int kLateReplyLimitMs = 3 * kLateReplyQuietMs;
 
     // Where a port error showed itself.
     enum class PortFault { Write, Read, Discard };
@@ -43,16 +48,14 @@ public:
     // Keeps the link busy outside any operation: while the firmware page owns it, or after a
     // port error, until the shell hands it back.
     void setReserved(bool reserved);
-    bool isCancelRequested() const { return m_cancelRequested; }
-    void setCancelRequested(bool cancel)
-    {
-        m_cancelRequested = cancel;
-        if (cancel)
-            ++m_cancelCount;
-    }
-    // Grows with every cancel asked for. An operation made of steps that each clear the flag
-    // for their own exchanges compares it with its start to hear a cancel between them.
-    quint64 cancelCount() const { return m_cancelCount; }
+    // Cancel is a generation: asking moves it on. The outermost hold notes the generation it
+    // began in, and every wait inside it ends as Cancelled once the generation moved, so no one
+    // has to clear anything and a cancel between two steps of one operation is never lost. A
+    // wait outside any hold notes the generation itself.
+    Q_SLOT void requestCancel();
+    // True inside a hold once a cancel came after the outermost hold began, unless a
+    // CancelShield lets the current steps run to their end.
+    bool isCancelRequested() const;
     bool isPortFailed() const { return m_portFailed; }
     bool isProgrammerConnected() const { return m_programmerConnected; }
     void setProgrammerConnected(bool connected) { m_programmerConnected = connected; }
@@ -78,18 +81,26 @@ public:
     std::optional<quint8> awaitByte(int limitMs);
     // Pumps, reading nothing, until Cancel or the reply clock passes limit ticks.
     void pauseTicks(int limit);
-    // Pumps, reading nothing, for ms; Cancel does not shorten it.
+    // The link's pause: pumps, reading nothing, for ms or until Cancel. A settle before a
+    // command is only worth waiting for if the command will go out.
     void pauseMs(int ms);
     // Reads and discards until the line has been quiet for quietMs, for at most limitMs; Cancel
     // ends it too. Returns whether the line fell quiet.
     bool awaitQuiet(int quietMs, int limitMs);
 
     // Sends the letter, waits for an accepted acknowledgement and, when acknowledged, sends
-    // each operand byte on its own. Returns whether the command was acknowledged.
+    // each operand byte on its own. Returns whether the command was acknowledged. Operands of
+    // another count than the command takes are refused before anything is sent: the Programmer
+    // would read the missing ones from whatever comes next. After a Cancel nothing is sent.
     bool exchange(const ProgrammerCommand &command, const QByteArray &operands = {});
+    // Sends a letter that is not an acknowledged exchange (a request answered by its reply, or
+    // one whose answer the caller waits for in its own way).
+    void send(const ProgrammerCommand &command);
 
-    // The detection handshake 'V'. A full answer counts as a Programmer attached; any answer
-    // not cancelled becomes the Programmer's version.
+    // The detection handshake 'V'. Five characters of text count as a Programmer attached;
+    // fewer become the Programmer's version without that. Anything else is no version (a late
+    // answer to an earlier command): the line is let fall quiet and the Programmer asked once
+    // more.
     VersionResult requestVersion();
 
 signals:
@@ -100,6 +111,7 @@ signals:
 
 private:
     friend class LinkHold;
+    friend class CancelShield;
     void hold();
     void release();
     void setBusyFrom(bool wasBusy);
@@ -109,7 +121,12 @@ private:
     void startReplyWait();
     void stopReplyWait();
     std::optional<WaitEnd> endOf(const WaitFor &request, const WaitResult &sofar,
-                                 std::optional<quint8> byte, qint64 startMs) const;
+                                 std::optional<quint8> byte, qint64 startMs,
+                                 quint64 generation) const;
+    bool cancelledSince(quint64 generation) const;
+    // The generation a wait starting now compares with.
+    quint64 currentGeneration() const;
+    WaitResult askVersion();
 
     SerialPort &m_port;
     LinkClock &m_clock;
@@ -117,8 +134,9 @@ private:
     std::optional<SerialPort::OpenError> m_lastOpenError;
     int m_holds = 0;
     bool m_reserved = false;
-    bool m_cancelRequested = false;
-    quint64 m_cancelCount = 0;
+    quint64 m_cancelGeneration = 0;
+    quint64 m_heldGeneration = 0;
+    int m_shields = 0;
     bool m_portFailed = false;
     bool m_programmerConnected = false;
     QString m_programmerVersion;
@@ -127,7 +145,7 @@ private:
 
 // An operation's hold on the link: while any exists the link is busy, the status poll stays out
 // and the buttons that start exchanges are disabled. Holds nest: an inner one (Power On inside
-// GO) never releases the outer.
+// GO) never releases the outer, and a cancel heard by the outer one is heard by the inner.
 class LinkHold
 {
 public:
@@ -135,6 +153,21 @@ public:
     ~LinkHold() { m_link.release(); }
     LinkHold(const LinkHold &) = delete;
     LinkHold &operator=(const LinkHold &) = delete;
+
+private:
+    ProgrammerLink &m_link;
+};
+
+// Lets the steps that put the device back in a safe state (switching track power off, closing
+// a power cycle, the last exchanges at shut-down) run to their end after a Cancel. The cancel
+// stays recorded: once the shield goes, the operation around it hears it again.
+class CancelShield
+{
+public:
+    explicit CancelShield(ProgrammerLink &link) : m_link(link) { ++m_link.m_shields; }
+    ~CancelShield() { --m_link.m_shields; }
+    CancelShield(const CancelShield &) = delete;
+    CancelShield &operator=(const CancelShield &) = delete;
 
 private:
     ProgrammerLink &m_link;

@@ -1,12 +1,45 @@
 #include "QtSerialPort.h"
 
+#include <QFileInfo>
 #include <QSerialPortInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+namespace {
+
+// The device a name leads to, so that every name of one device shares one lock.
+QString resolvedDevice(const QString &name)
+{
+    const QFileInfo info(name);
+    if (!info.isAbsolute() || !info.exists())
+        return name;
+    return info.canonicalFilePath();
+}
+
+// Takes the device for this process alone: TIOCEXCL keeps out later opens of other users, the
+// lock keeps out every other program of ours (and root, whom TIOCEXCL lets through), whatever
+// name it opens the device by.
+std::optional<SerialPort::OpenError> lockDevice(int handle)
+{
+    if (handle < 0)
+        return std::nullopt;
+    if (::flock(handle, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return SerialPort::OpenError{QString::fromLocal8Bit(std::strerror(EBUSY)), false};
+    ::ioctl(handle, TIOCEXCL);
+    return std::nullopt;
+}
+
+} // namespace
 
 std::optional<SerialPort::OpenError> QtSerialPort::open(const QString &name)
 {
     if (m_port.isOpen())
         m_port.close();
-    m_port.setPortName(name);
+    m_port.setPortName(resolvedDevice(name));
     m_port.setBaudRate(kDefaultBaud);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
@@ -16,6 +49,11 @@ std::optional<SerialPort::OpenError> QtSerialPort::open(const QString &name)
         OpenError error{m_port.errorString(), m_port.error() == QSerialPort::PermissionError};
         m_port.clearError();
         return error;
+    }
+    if (std::optional<OpenError> held = lockDevice(m_port.handle())) {
+        m_port.close();
+        m_port.clearError();
+        return held;
     }
     // Pseudo-terminals refuse the modem-line ioctls; that is no reason to give up the port.
     m_port.setDataTerminalReady(false);

@@ -23,11 +23,19 @@ void StatusPoll::stop()
 
 void StatusPoll::pollOnce()
 {
-    using namespace ProgrammerCommands;
     if (m_link.isLinkBusy())
         return;
+    // Like every exchange: the buttons wait, a Cancel ends the wait, and the link is handed
+    // back at the end, whatever a port error reserved meanwhile.
+    const LinkHold hold(m_link);
+    askStatus();
+}
+
+void StatusPoll::askStatus()
+{
+    using namespace ProgrammerCommands;
     m_link.purge(true, true);
-    m_link.write(QByteArray(1, kStatus));
+    m_link.send(kStatus);
     if (m_link.isPortFailed()) {
         stop();
         return;
@@ -35,9 +43,6 @@ void StatusPoll::pollOnce()
 
     WaitFor request;
     request.byteCount = kStatusReplyLength;
-    request.tickLimit = kStatusReplyTicks;
-    // A Cancel pressed while no operation ran is left over from nothing; honouring it would
-    // silence the status bar until the next operation clears it.
-    request.cancellable = !m_link.isCancelRequested();
+    request.tickLimit = *kStatus.waitTicks;
     m_status.applyStatusReply(m_link.wait(request).bytes);
 }

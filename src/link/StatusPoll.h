@@ -25,6 +25,8 @@ public:
     void pollOnce();
 
 private:
+    void askStatus();
+
     ProgrammerLink &m_link;
     DeviceStatus &m_status;
     QTimer m_timer;

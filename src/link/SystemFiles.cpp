@@ -1,5 +1,7 @@
 #include "SystemFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace SystemFiles {
@@ -84,6 +86,53 @@ QString processName(const QByteArray &comm)
             c = u'?';
     }
     return name;
+}
+
+namespace {
+
+std::optional<quint64> number(QByteArrayView text, int base)
+{
+    if (text.isEmpty() || text.size() > 16)
+        return std::nullopt;
+    bool ok = false;
+    const quint64 value = text.toByteArray().toULongLong(&ok, base);
+    if (!ok || !std::all_of(text.begin(), text.end(), [base](char c) {
+            return std::isdigit(uchar(c)) || (base == 16 && std::isxdigit(uchar(c)));
+        }))
+        return std::nullopt;
+    return value;
+}
+
+bool sameFile(QByteArrayView field, const FileId &file)
+{
+    const QList<QByteArray> parts = field.toByteArray().split(':');
+    if (parts.size() != 3)
+        return false;
+    const std::optional<quint64> major = number(parts.at(0), 16);
+    const std::optional<quint64> minor = number(parts.at(1), 16);
+    const std::optional<quint64> inode = number(parts.at(2), 10);
+    return major && minor && inode && *major == file.major && *minor == file.minor &&
+           *inode == file.inode;
+}
+
+} // namespace
+
+std::optional<qint64> lockHolder(const QByteArray &locks, const FileId &file)
+{
+    for (const QByteArray &line : locks.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // number, class, mode, access, pid, file, start, end
+        if (fields.size() < 6 || fields.at(1) == "->")
+            continue;
+        if (fields.at(1) != "FLOCK" && fields.at(1) != "POSIX" && fields.at(1) != "OFDLCK")
+            continue;
+        if (!sameFile(fields.at(5), file))
+            continue;
+        const std::optional<quint64> pid = number(fields.at(4), 10);
+        if (pid && *pid >= 1 && *pid <= quint64(kMaxPid))
+            return qint64(*pid);
+    }
+    return std::nullopt;
 }
 
 std::optional<qint64> pidFromName(const QString &name)

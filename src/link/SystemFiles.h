@@ -17,6 +17,8 @@ constexpr qint64 kMaxPid = 4194304;
 constexpr qsizetype kLockFileLimit = 256;
 constexpr qsizetype kCommLimit = 64;
 constexpr qsizetype kGroupFileLimit = 4 * 1024 * 1024;
+// /proc/locks lists every lock of the system, one short line each.
+constexpr qsizetype kLocksFileLimit = 1024 * 1024;
 
 struct Group
 {
@@ -37,5 +39,17 @@ QString processName(const QByteArray &comm);
 
 // The pid a /proc entry name stands for, or nothing when the name is not a pid.
 std::optional<qint64> pidFromName(const QString &name);
+
+// Where a file lives: the file system's device numbers and the inode, as /proc/locks shows them.
+struct FileId
+{
+    quint32 major = 0;
+    quint32 minor = 0;
+    quint64 inode = 0;
+};
+
+// The pid of the first process holding a whole-file lock on the file in /proc/locks text
+// ("1: FLOCK  ADVISORY  WRITE 4711 00:19:5 0 EOF"), or nothing. Waiters ("->") hold nothing.
+std::optional<qint64> lockHolder(const QByteArray &locks, const FileId &file);
 
 } // namespace SystemFiles

@@ -27,7 +27,7 @@ PowerResult TrackPower::powerOn()
 {
     const LinkHold hold(m_link);
     m_link.clock().pump();
-    m_link.clock().sleep(kPowerOnSettleMs);
+    m_link.pauseMs(kPowerOnSettleMs);
 
     // With the port gone the line panel keeps saying so: nothing reaches the track.
     if (!m_status.programmerLost) {
@@ -69,8 +69,10 @@ PowerResult TrackPower::powerOff()
     const LinkHold hold(m_link);
     emit powerChanged(false);
     m_link.clock().pump();
-    m_link.clock().sleep(kPowerOffSettleMs);
-    m_link.setCancelRequested(false);
+    m_link.pauseMs(kPowerOffSettleMs);
+    // Switching off is how any operation leaves the track safe: a Cancel may shorten the
+    // settle, never stop the commands.
+    const CancelShield shield(m_link);
 
     // With the port gone the line panel keeps saying so: nothing reaches the track.
     if (!m_status.programmerLost) {

@@ -30,7 +30,9 @@ public:
 
     TrackPower(ProgrammerLink &link, DeviceStatus &status, QObject *parent = nullptr);
 
+    // A Cancel ends the settle and nothing is sent.
     PowerResult powerOn();
+    // Runs to its end after a Cancel too; only the settle before it is cut short.
     PowerResult powerOff();
     // For an operation that switches the power with its own commands (a CV write's power cycle).
     void report(const QString &line) { emit lineReported(line); }

@@ -2,41 +2,9 @@
 
 #include "ProgrammerCommands.h"
 
-#include <array>
-
 namespace {
 
-struct LetterName
-{
-    char letter;
-    int operandCount;
-    const char *name;
-};
-
 using namespace ProgrammerCommands;
-
-constexpr LetterName named(const ProgrammerCommand &command, const char *name)
-{
-    return {command.letter, command.operandCount, name};
-}
-
-// Reply-only requests and the bootloader's entry take no operands.
-const std::array kLetters{
-    named(kPowerOn, "Power On"),
-    named(kPowerOff, "Power Off"),
-    named(kReset, "Reset"),
-    named(kReadCv, "CV Read"),
-    named(kWriteCv, "CV Write"),
-    named(kWriteCvOnMain, "CV Write on main"),
-    named(kFunctionGroup, "Functions"),
-    named(kAccessory, "Accessory"),
-    named(speedGo('S'), "Speed, 128 steps"),
-    named(speedGo('Y'), "Speed, 28 steps"),
-    named(speedGo('Z'), "Speed, 14 steps"),
-    LetterName{kStatus, 0, "Status"},
-    LetterName{kVersion, 0, "Version"},
-    LetterName{Burst::kEnter, 0, "Bootloader"},
-};
 
 constexpr qint32 kCommandBaud = 9600;
 constexpr quint8 kBurstEndByte = 0xFF;
@@ -80,16 +48,15 @@ QString WireDecoder::describeOut(quint8 byte)
             .arg(index)
             .arg(m_operandCount);
     }
-    for (const LetterName &entry : kLetters) {
-        if (entry.letter != char(byte))
-            continue;
-        m_letter = entry.letter;
-        m_operandCount = m_operandsLeft = entry.operandCount;
-        m_inBootloader = m_letter == Burst::kEnter;
-        m_lastWasEndByte = false;
-        return QString(QLatin1Char(m_letter)) + QLatin1Char(' ') + QLatin1String(entry.name);
-    }
-    return character(byte);
+    const std::optional<ProgrammerCommand> command = ProgrammerCommands::find(char(byte));
+    if (!command)
+        return character(byte);
+    m_letter = command->letter;
+    m_operandCount = m_operandsLeft = command->operands;
+    m_inBootloader = m_letter == kEnterBootloader.letter;
+    m_lastWasEndByte = false;
+    return QString(QLatin1Char(m_letter)) + QLatin1Char(' ') +
+           QLatin1String(command->name.data(), qsizetype(command->name.size()));
 }
 
 void WireDecoder::noteChanged(const QString &note)

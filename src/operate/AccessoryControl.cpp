@@ -20,7 +20,7 @@ OperateResult AccessoryControl::switchAccessory(int address, Coil coil)
 {
     const LinkHold hold(m_link);
     m_link.clock().pump();
-    m_link.clock().sleep(kSettleMs);
+    m_link.pauseMs(kSettleMs);
     OperateResult result;
     if (!m_status.trackPowerOn) {
         result.status = OperateStatus::PowerRequired;
@@ -28,17 +28,15 @@ OperateResult AccessoryControl::switchAccessory(int address, Coil coil)
         return result;
     }
     result.sent.append(ProgrammerCommands::kAccessory.letter);
-    if (!m_link.exchange(ProgrammerCommands::kAccessory)) {
+    const QByteArray operands = AccessoryAddress::operands(address, coil);
+    if (!m_link.exchange(ProgrammerCommands::kAccessory, operands)) {
         // Not answering is a failure like any other: say so rather than stay silent.
         result.lines << QStringLiteral("NACK");
         return result;
     }
     result.status = OperateStatus::Acknowledged;
     result.lines << QStringLiteral("Accessory Do");
-    for (const char operand : AccessoryAddress::operands(address, coil)) {
-        m_link.write(QByteArray(1, operand));
-        result.sent.append(operand);
-    }
+    result.sent.append(operands);
     m_link.pauseTicks(kPauseTicks);
     result.lines << QStringLiteral("Address: ") + QString::number(address) +
                         (coil == Coil::Green ? QStringLiteral(" Activate Green Coil")

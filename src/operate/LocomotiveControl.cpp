@@ -21,6 +21,14 @@ OperateResult invalidAddress()
     return {OperateStatus::InvalidAddress, {}, {}, QStringLiteral("Invalid locomotive address")};
 }
 
+QByteArray operandBytes(std::initializer_list<quint8> bytes)
+{
+    QByteArray operands;
+    for (const quint8 byte : bytes)
+        operands.append(char(byte));
+    return operands;
+}
+
 } // namespace
 
 LocomotiveControl::LocomotiveControl(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
@@ -82,13 +90,15 @@ OperateResult LocomotiveControl::report(OperateResult result)
 void LocomotiveControl::settle(int settleMs)
 {
     m_link.clock().pump();
-    m_link.clock().sleep(settleMs);
+    m_link.pauseMs(settleMs);
 }
 
-bool LocomotiveControl::exchange(const ProgrammerCommand &command, OperateResult &result)
+bool LocomotiveControl::exchange(const ProgrammerCommand &command, const QByteArray &operands,
+                                 OperateResult &result)
 {
     result.sent.append(command.letter);
-    if (m_link.exchange(command)) {
+    if (m_link.exchange(command, operands)) {
+        result.sent.append(operands);
         result.status = OperateStatus::Acknowledged;
         return true;
     }
@@ -97,19 +107,11 @@ bool LocomotiveControl::exchange(const ProgrammerCommand &command, OperateResult
     return false;
 }
 
-void LocomotiveControl::send(quint8 byte, OperateResult &result)
-{
-    const QByteArray bytes(1, char(byte));
-    m_link.write(bytes);
-    result.sent.append(bytes);
-}
-
 OperateResult LocomotiveControl::go()
 {
     const std::optional<quint8> addressByte = this->addressByte();
     if (!addressByte)
         return report(invalidAddress());
-    m_link.setCancelRequested(false);
     emit goStarted(m_speed);
     const LinkHold hold(m_link);
     if (!m_status.trackPowerOn) {
@@ -120,15 +122,13 @@ OperateResult LocomotiveControl::go()
 
     OperateResult result;
     const char command = speedStepMode(m_speedSteps).command;
-    if (!exchange(ProgrammerCommands::speedGo(command), result))
-        return report(result);
-    m_status.engineRunning = true;
-    result.lines << QStringLiteral("Speed GO");
-    send(*addressByte, result);
     const quint8 encoded = speedByte(m_speedSteps, m_speed, m_directionReverse);
-    if (m_speed == 0)
-        m_status.engineRunning = false;
-    send(encoded, result);
+    if (!exchange(ProgrammerCommands::speedGo(command), operandBytes({*addressByte, encoded}),
+                  result))
+        return report(result);
+    // Speed 0 stops the engine.
+    m_status.engineRunning = m_speed != 0;
+    result.lines << QStringLiteral("Speed GO");
     m_link.pauseTicks(kGoPauseTicks);
 
     const QString prefix =
@@ -150,21 +150,18 @@ OperateResult LocomotiveControl::emergencyStop()
         return report(invalidAddress());
     const LinkHold hold(m_link);
     settle(kSettleMs);
-    m_link.setCancelRequested(false);
     if (!m_status.trackPowerOn) {
         m_power.powerOn();
-        m_link.clock().pump();
-        m_link.clock().sleep(kEmergencyPowerSettleMs);
+        settle(kEmergencyPowerSettleMs);
     }
 
     OperateResult result;
     const char command = speedStepMode(m_speedSteps).command;
-    if (!exchange(ProgrammerCommands::emergencyStop(command), result))
+    if (!exchange(ProgrammerCommands::emergencyStop(command),
+                  operandBytes({*addressByte, emergencyStopByte(m_directionReverse)}), result))
         return report(result);
     m_status.engineRunning = true;
     result.lines << QStringLiteral("Emergency Stop");
-    send(*addressByte, result);
-    send(emergencyStopByte(m_directionReverse), result);
     m_link.pauseTicks(kEmergencyPauseTicks);
 
     result.lines << QStringLiteral("Emergency Stop Addr:") + m_addressText +
@@ -181,15 +178,15 @@ OperateResult LocomotiveControl::sendFunction(int function, bool on)
         return report(invalidAddress());
     const LinkHold hold(m_link);
     settle(kSettleMs);
-    m_link.setCancelRequested(false);
     OperateResult result;
-    if (!exchange(ProgrammerCommands::kFunctionGroup, result))
+    // The group takes the new bit only once the Programmer took the command.
+    FunctionGroupBits sent = m_functionGroupBits;
+    const int group = sent.apply(function, on);
+    const quint8 bits = sent.group(group);
+    if (!exchange(ProgrammerCommands::kFunctionGroup,
+                  operandBytes({*addressByte, quint8(group), bits}), result))
         return report(result);
-    const int group = m_functionGroupBits.apply(function, on);
-    const quint8 bits = m_functionGroupBits.group(group);
-    send(*addressByte, result);
-    send(quint8(group), result);
-    send(bits, result);
+    m_functionGroupBits = sent;
     m_link.pauseTicks(kFunctionPauseTicks);
 
     result.lines << QStringLiteral("Speed Addr:") + m_addressText + QStringLiteral(" Group:") +

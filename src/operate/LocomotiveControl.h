@@ -73,9 +73,9 @@ signals:
 private:
     std::optional<quint8> addressByte() const;
     void settle(int settleMs);
-    // Sends the command letter and waits for its acknowledgement.
-    bool exchange(const ProgrammerCommand &command, OperateResult &result);
-    void send(quint8 byte, OperateResult &result);
+    // Sends the command letter, waits for its acknowledgement and then sends the operands.
+    bool exchange(const ProgrammerCommand &command, const QByteArray &operands,
+                  OperateResult &result);
     OperateResult report(OperateResult result);
 
     ProgrammerLink &m_link;

@@ -1,5 +1,7 @@
 #include "ProgrammerEmulator.h"
 
+#include "ProgrammerCommands.h"
+
 #include <cmath>
 #include <utility>
 
@@ -9,7 +11,8 @@ namespace {
 
 constexpr qint64 kUsPerMs = 1000;
 
-// How the Programmer frames a command: the letter it echoes and how many operand bytes follow.
+// How the Programmer frames a command: the letter it echoes and how many operand bytes follow,
+// as the program's command table has it.
 struct CommandShape
 {
     std::optional<char> ack;
@@ -18,29 +21,10 @@ struct CommandShape
 
 std::optional<CommandShape> shapeOf(char letter)
 {
-    switch (letter) {
-    case 'D': // track power on
-    case 'F': // track power off
-    case 'R': // reset
-    case 'O': // Programmer test
-    case 'B': // decoder burst bootloader
-        return CommandShape{char(letter + ('a' - 'A')), 0};
-    case 'I': // status
-    case 'V': // version
-        return CommandShape{std::nullopt, 0};
-    case 'S': // speed, 128 steps: address, speed byte
-    case 'Y': // speed, 28 steps
-    case 'Z': // speed, 14 steps
-    case 'C': // read CV on the programming track: CV high, low
-        return CommandShape{char(letter + ('a' - 'A')), 2};
-    case 'X': // function group: address, group, bits
-    case 'T': // accessory: address high, low, coil
-    case 'W': // write CV on the programming track: CV high, low, value
-        return CommandShape{char(letter + ('a' - 'A')), 3};
-    case 'M': // write CV on main: address high, low, CV high, low, value
-        return CommandShape{'m', 5};
-    }
-    return std::nullopt;
+    const std::optional<ProgrammerCommand> command = ProgrammerCommands::find(letter);
+    if (!command)
+        return std::nullopt;
+    return CommandShape{command->ack, command->operands};
 }
 
 int cvNumber(const QByteArray &operands, int at)

@@ -16,6 +16,12 @@ void BusyGate::add(QWidget *control)
     control->setEnabled(!m_busy);
 }
 
+void BusyGate::addCancel(QWidget *control)
+{
+    m_cancels.append(control);
+    control->setEnabled(m_busy);
+}
+
 void BusyGate::setHeld(bool held)
 {
     m_held = held;
@@ -35,6 +41,10 @@ void BusyGate::apply()
     for (const QPointer<QWidget> &control : std::as_const(m_controls)) {
         if (control)
             control->setEnabled(!busy);
+    }
+    for (const QPointer<QWidget> &control : std::as_const(m_cancels)) {
+        if (control)
+            control->setEnabled(busy);
     }
     if (!busy && m_focusBeforeBusy) {
         m_focusBeforeBusy->setFocus(Qt::OtherFocusReason);

@@ -258,7 +258,7 @@ private slots:
         f.fields.setStopCvText("100");
         f.clock.onPump = [&] {
             if (f.records() == 2)
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
         };
         f.burst.burstWriteRange();
         QCOMPARE(f.records(), 2);

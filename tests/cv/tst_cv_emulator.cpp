@@ -81,7 +81,7 @@ private slots:
         const qint64 cancelAtMs = b.clock.nowMs() + CvOperations::kLateAnswerQuietMs / 2;
         b.clock.onPump = [&b, cancelAtMs] {
             if (b.clock.nowMs() >= cancelAtMs)
-                b.link.setCancelRequested(true);
+                b.link.requestCancel();
         };
 
         QCOMPARE(b.operations.readCv(1).status, CvStatus::Cancelled);

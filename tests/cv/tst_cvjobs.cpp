@@ -37,7 +37,7 @@ struct CancelAt
         f.clock.onPump = [this, atMs] {
             if (pressedAtMs < 0 && m_f.clock.nowMs() - m_startMs >= atMs) {
                 pressedAtMs = m_f.clock.nowMs();
-                m_f.link.setCancelRequested(true);
+                m_f.link.requestCancel();
             }
         };
     }
@@ -190,7 +190,7 @@ private slots:
         f.clock.onPump = [&] {
             if (!pressed && acceptedAtMs >= 0 && f.clock.nowMs() - acceptedAtMs >= 200) {
                 pressed = true;
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
             }
         };
         QCOMPARE(f.jobs.runOne(CvJob::read(1)).status, CvStatus::Cancelled);

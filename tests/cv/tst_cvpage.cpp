@@ -151,6 +151,51 @@ private slots:
         QVERIFY(read->isEnabled());
     }
 
+    // During a single read every button that would start another exchange is off and Cancel is
+    // on; Cancel ends the read at once and nothing is stored.
+    void cancelEndsASingleRead()
+    {
+        PageFixture f;
+        f.status.trackPowerOn = true;
+        f.page.fields().setCvNumberText(QStringLiteral("8"));
+        const QString valueBefore = f.page.table().value(8);
+        f.port.onWrite = [&f](const QByteArray &bytes) {
+            if (bytes == "C")
+                f.port.reply("c", 20);
+        };
+        auto *read = f.child<QPushButton>("CvRead");
+        auto *cancel = f.child<QPushButton>("Cancel");
+        const QList<QPushButton *> starters{read,
+                                            f.child<QPushButton>("CvWrite"),
+                                            f.child<QPushButton>("CvReadRange"),
+                                            f.child<QPushButton>("CvWriteRange"),
+                                            f.child<QPushButton>("BurstWriteRange"),
+                                            f.child<QPushButton>("PowerOn"),
+                                            f.child<QPushButton>("PowerOff")};
+        qint64 cancelledAt = -1;
+        bool startersOff = false;
+        f.clock.onPump = [&] {
+            // The CV number went out: the read waits for its reply.
+            if (cancelledAt >= 0 || f.port.writtenBytes() != QByteArray("C\x00\x08", 3))
+                return;
+            startersOff = std::none_of(starters.cbegin(), starters.cend(),
+                                       [](QPushButton *b) { return b->isEnabled(); });
+            QVERIFY(cancel->isEnabled());
+            cancelledAt = f.clock.nowMs();
+            cancel->click();
+        };
+
+        read->click();
+
+        QVERIFY(cancelledAt >= 0);
+        QVERIFY(startersOff);
+        QVERIFY(f.clock.nowMs() - cancelledAt <= 100);
+        QCOMPARE(f.page.table().value(8), valueBefore);
+        QVERIFY(!f.link.isLinkBusy());
+        QVERIFY(read->isEnabled());
+        QVERIFY(!cancel->isEnabled());
+    }
+
     void focusReturnsToTheButtonPressedAfterItsExchange()
     {
         PageFixture f;

@@ -301,7 +301,7 @@ private slots:
         f.table.setCheckedRange(1, 10, true);
         f.clock.onPump = [&] {
             if (f.cvLog.lines.size() == 2)
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
         };
         f.range.readCvRange();
         // The CV under way finishes; none after it starts.

@@ -356,7 +356,7 @@ private slots:
         f.clock.onPump = [&] {
             if (f.cvLog.lines.size() == 1 &&
                 f.clock.nowMs() - f.commandTime('C') > ProgrammerEmulator::kCvReadMs + 100)
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
         };
         f.table.setValue(8, QStringLiteral("13"));
         f.single.readCvFromFields();

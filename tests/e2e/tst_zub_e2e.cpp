@@ -178,6 +178,37 @@ private slots:
         QVERIFY(sim.stop());
     }
 
+    // A second zub on the same device under another name would steal the first one's replies
+    // and feed it stray operands: it is refused, and told who has the device.
+    void secondZubThroughALinkIsRefused()
+    {
+        SimProcess sim(QStringLiteral(ZUB_SIM_PATH), {});
+        const std::optional<QString> startError = sim.start();
+        QVERIFY2(!startError, qPrintable(startError.value_or(QString())));
+        QTemporaryDir folder;
+        const QString link = folder.filePath(QStringLiteral("programmer"));
+        QVERIFY(QFile::link(sim.portPath(), link));
+
+        QProcess first;
+        first.setReadChannel(QProcess::StandardError);
+        first.start(QStringLiteral(ZUB_PATH), {"--port", sim.portPath(), "cv", "read", "1-40"});
+        QString firstErr;
+        while (!firstErr.contains(QStringLiteral("reading 2 of 40")) &&
+               first.waitForReadyRead(10000))
+            firstErr += QString::fromUtf8(first.readAllStandardError());
+        QVERIFY2(firstErr.contains(QStringLiteral("reading 2 of 40")), qPrintable(firstErr));
+
+        const qint64 firstPid = first.processId();
+        const ZubRun second = runZub({"--port", link, "info"});
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(second.exitCode, 3);
+        const QString holder = QStringLiteral("in use by zub (process %1)").arg(firstPid);
+        QVERIFY2(second.err.contains(holder), qPrintable(second.err));
+        QVERIFY(sim.stop());
+    }
+
     // The update switches the line to the bootloader's speed and back: zub-sim must follow the
     // speed the program sets on the pseudo-terminal, as the Programmer follows its UART.
     void programmerUpdateOverThePty()

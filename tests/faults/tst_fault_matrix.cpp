@@ -390,7 +390,7 @@ void TestFaultMatrix::everyFlashEndsCleanlyWhenInterrupted()
     // The signals come as the programs take them: through the pipe into the event loop.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested,
-                     [&rig] { rig.link.setCancelRequested(true); });
+                     [&rig] { rig.link.requestCancel(); });
     rig.clock.processQtEvents = true;
     bool interrupted = false;
     qint64 interruptedAtMs = 0;
@@ -400,7 +400,7 @@ void TestFaultMatrix::everyFlashEndsCleanlyWhenInterrupted()
         interrupted = true;
         interruptedAtMs = rig.clock.nowMs();
         if (interrupt == Interrupt::Cancel)
-            rig.link.setCancelRequested(true);
+            rig.link.requestCancel();
         else
             std::raise(interrupt == Interrupt::Sigint ? SIGINT : SIGTERM);
     };

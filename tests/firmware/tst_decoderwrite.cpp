@@ -284,7 +284,7 @@ void TestDecoderWrite::cancelEndsEveryWaitAtOnce()
                              : rig.emulator.decoderFlash().pages().size() >= pagesBeforeCancel;
         if (due && cancelledAt < 0) {
             cancelledAt = rig.clock.nowMs();
-            rig.link.setCancelRequested(true);
+            rig.link.requestCancel();
         }
     };
 
@@ -330,7 +330,7 @@ void TestDecoderWrite::cancelBeforeThePagesSendsNone()
     bool cancelled = false;
     const auto cancel = [&] {
         if (!cancelled)
-            rig.link.setCancelRequested(true);
+            rig.link.requestCancel();
         cancelled = true;
     };
     rig.clock.onPump = [&] {
@@ -366,7 +366,7 @@ void TestDecoderWrite::cancelBeforeThePagesSendsNone()
 void TestDecoderWrite::cancelLeftFromBeforeIsNotHeard()
 {
     FirmwareRig rig;
-    rig.link.setCancelRequested(true);
+    rig.link.requestCancel();
 
     const DecoderWrite::Result result = rig.decoderWrite.run(plainJob(HexRecords::counting(300)));
 

@@ -126,7 +126,7 @@ void TestProgrammerUpdate::cancelDuringThePages()
         if (cancelledAt < 0 &&
             rig.firmwareLog.lines.contains(QStringLiteral("Page Write OK0002"))) {
             cancelledAt = rig.clock.nowMs();
-            rig.link.setCancelRequested(true);
+            rig.link.requestCancel();
         }
     };
 
@@ -158,7 +158,7 @@ void TestProgrammerUpdate::cancelBeforeThePagesSendsNone()
     rig.clock.onPump = [&] {
         if (!cancelled && rig.emulator.receivedData().contains(cancelAfter)) {
             cancelled = true;
-            rig.link.setCancelRequested(true);
+            rig.link.requestCancel();
         }
     };
     const QByteArray flashBefore = rig.emulator.programmerFlash();

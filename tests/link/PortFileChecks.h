@@ -47,6 +47,19 @@ inline bool processNameSound(const QByteArray &bytes)
     return true;
 }
 
+// The file /proc/locks names a holder of: major 0x00, minor 0x19, inode 5.
+inline constexpr SystemFiles::FileId kLockedFile{0x00, 0x19, 5};
+
+inline bool lockHolderSound(const QByteArray &bytes)
+{
+    const std::optional<qint64> pid = SystemFiles::lockHolder(bytes, kLockedFile);
+    if (!pid)
+        return true;
+    // A holder is a valid pid written in the text, on a line that names the file.
+    return *pid >= 1 && *pid <= SystemFiles::kMaxPid && bytes.contains(QByteArray::number(*pid)) &&
+           bytes.contains(":5");
+}
+
 inline bool pidNameSound(const QByteArray &bytes)
 {
     const std::optional<qint64> pid = SystemFiles::pidFromName(QString::fromUtf8(bytes));

@@ -1,5 +1,5 @@
-// libFuzzer entry for the readers of lock files, /etc/group, /proc/<pid>/comm and /proc entry
-// names: the first byte picks the reader, the rest is the file.
+// libFuzzer entry for the readers of lock files, /etc/group, /proc/<pid>/comm, /proc entry
+// names and /proc/locks: the first byte picks the reader, the rest is the file.
 
 #include "PortFileChecks.h"
 
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
     bool sound = true;
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0:
         sound = PortFileChecks::lockPidSound(bytes);
         break;
@@ -23,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case 2:
         sound = PortFileChecks::processNameSound(bytes);
         break;
-    default:
+    case 3:
         sound = PortFileChecks::pidNameSound(bytes);
+        break;
+    default:
+        sound = PortFileChecks::lockHolderSound(bytes);
         break;
     }
     if (!sound)

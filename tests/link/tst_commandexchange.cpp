@@ -8,16 +8,18 @@ Q_DECLARE_METATYPE(ProgrammerCommand)
 namespace {
 
 using namespace ProgrammerCommands;
-constexpr ProgrammerCommand kSpeed28 = speedGo('Y');
 constexpr ProgrammerCommand kEmergencyStop = emergencyStop('S');
-constexpr ProgrammerCommand kProgrammerTest{'O', "o", false, std::nullopt, 0, 0};
 
-QByteArray acksOf(const ProgrammerCommand &command)
+QByteArray ackOf(const ProgrammerCommand &command)
 {
-    return QByteArray(command.acks.data(), qsizetype(command.acks.size()));
+    return QByteArray(1, *command.ack);
 }
 
-const QByteArray kOperands = QByteArrayLiteral("\x03\x7f");
+// As many operand bytes as the command takes.
+QByteArray operandsOf(const ProgrammerCommand &command)
+{
+    return QByteArrayLiteral("\x03\x7f\x01\x20\x05").left(command.operands);
+}
 
 } // namespace
 
@@ -64,7 +66,7 @@ private slots:
         QTest::newRow("T unanswered ends after 2100 ms")
             << kAccessory << QByteArray() << 0 << false << 2100;
         QTest::newRow("O waits without a limit")
-            << kProgrammerTest << QByteArray("o") << 5000 << true << 5000;
+            << kTest << QByteArray("o") << 5000 << true << 5000;
     }
 
     void acknowledgementWindow()
@@ -79,7 +81,8 @@ private slots:
         if (!reply.isEmpty())
             f.answer(rules.letter, reply, delayMs);
 
-        QCOMPARE(f.link.exchange(rules, kOperands), acknowledged);
+        const QByteArray operands = operandsOf(rules);
+        QCOMPARE(f.link.exchange(rules, operands), acknowledged);
 
         const qint64 sentAt = f.writeTime(rules.letter);
         QVERIFY(sentAt >= 0);
@@ -89,7 +92,8 @@ private slots:
         QList<QByteArray> expected{QByteArray(1, rules.letter)};
         if (acknowledged) {
             // One write per operand, none before the acknowledgement came.
-            expected << QByteArray(1, kOperands.at(0)) << QByteArray(1, kOperands.at(1));
+            for (const char operand : operands)
+                expected << QByteArray(1, operand);
             for (qsizetype i = 1; i < f.port.writes().size(); ++i)
                 QVERIFY(f.port.writes().at(i).atMs >= sentAt + delayMs);
         }
@@ -113,8 +117,8 @@ private slots:
         QFETCH(int, discards);
 
         ScriptedRig f;
-        f.port.reply(acksOf(rules));
-        QCOMPARE(f.link.exchange(rules), acknowledged);
+        f.port.reply(ackOf(rules));
+        QCOMPARE(f.link.exchange(rules, operandsOf(rules)), acknowledged);
         QCOMPARE(f.port.clearCalls(), discards);
     }
 
@@ -122,25 +126,66 @@ private slots:
     {
         QTest::addColumn<ProgrammerCommand>("rules");
         QTest::newRow("D with its limit") << kPowerOn;
-        QTest::newRow("O without a limit") << kProgrammerTest;
+        QTest::newRow("O without a limit") << kTest;
     }
 
     void cancelEndsTheWaitAtOnce()
     {
         QFETCH(ProgrammerCommand, rules);
         ScriptedRig f;
-        f.answer(rules.letter, acksOf(rules).left(1), 150);
+        f.answer(rules.letter, ackOf(rules), 150);
         f.clock.onPump = [&f, &rules] {
             const qint64 sentAt = f.writeTime(rules.letter);
             if (sentAt >= 0 && f.clock.nowMs() - sentAt >= 50)
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
         };
 
-        QVERIFY(!f.link.exchange(rules, kOperands));
+        QVERIFY(!f.link.exchange(rules, operandsOf(rules)));
 
         QCOMPARE(f.clock.nowMs() - f.writeTime(rules.letter), qint64(50));
         QCOMPARE(f.writtenChunks(), QList<QByteArray>{QByteArray(1, rules.letter)});
         QVERIFY(!f.clock.replyTimerEnabled());
+    }
+
+    // The Programmer reads as many operands as its command takes, whatever comes: a short list
+    // would swallow the next command's letter, a long one send a stray letter.
+    void wrongOperandCountIsRefused_data()
+    {
+        QTest::addColumn<ProgrammerCommand>("rules");
+        QTest::addColumn<QByteArray>("operands");
+        QTest::newRow("W with two") << kWriteCv << QByteArray("\x00\x08", 2);
+        QTest::newRow("W with four") << kWriteCv << QByteArray("\x00\x08\x03\x56", 4);
+        QTest::newRow("C with none") << kReadCv << QByteArray();
+        QTest::newRow("D with one") << kPowerOn << QByteArray("\x01", 1);
+        QTest::newRow("M with three") << kWriteCvOnMain << QByteArray("\x00\x03\x01", 3);
+    }
+
+    void wrongOperandCountIsRefused()
+    {
+        QFETCH(ProgrammerCommand, rules);
+        QFETCH(QByteArray, operands);
+        ScriptedRig f;
+        f.answer(rules.letter, ackOf(rules), 10);
+
+        QVERIFY(!f.link.exchange(rules, operands));
+
+        QVERIFY(f.port.writes().isEmpty());
+        QCOMPARE(f.port.clearCalls(), 0);
+        QCOMPARE(f.clock.nowMs(), qint64(0));
+    }
+
+    // After a Cancel the operation sends nothing more: a letter sent and then not waited for
+    // would leave the Programmer reading the next command's bytes as its operands.
+    void nothingIsSentAfterACancel()
+    {
+        ScriptedRig f;
+        f.answer('W', "w", 10);
+        const LinkHold hold(f.link);
+        f.link.requestCancel();
+
+        QVERIFY(!f.link.exchange(kWriteCv, operandsOf(kWriteCv)));
+
+        QVERIFY(f.port.writes().isEmpty());
     }
 
     void portErrorLatches_data()
@@ -177,7 +222,7 @@ private slots:
         f.port.clearWrites();
         f.port.reply("t");
         const qint64 start = f.clock.nowMs();
-        QVERIFY(!f.link.exchange(kAccessory, kOperands));
+        QVERIFY(!f.link.exchange(kAccessory, operandsOf(kAccessory)));
         QCOMPARE(f.clock.nowMs() - start, qint64(0));
         QVERIFY(f.port.writes().isEmpty());
         QCOMPARE(latched.count(), 1);
@@ -229,7 +274,7 @@ private slots:
         ScriptedRig f;
         f.clock.onPump = [&f] {
             if (f.clock.nowMs() >= 120)
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
         };
         f.link.pauseTicks(10);
         QCOMPARE(f.clock.nowMs(), qint64(120));

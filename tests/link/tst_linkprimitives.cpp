@@ -97,7 +97,7 @@ private slots:
         f.port.reply("A", 400);
         f.clock.onPump = [&f] {
             if (f.clock.nowMs() >= 30)
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
         };
         QCOMPARE(f.link.awaitByte(950), std::nullopt);
         QCOMPARE(f.clock.nowMs(), qint64(30));
@@ -155,11 +155,57 @@ private slots:
         QVERIFY(!f.link.isLinkBusy());
     }
 
+    // A late answer to a cancelled command (a CV read's 'd', CV number, '=', value) is no
+    // version: the line is let fall quiet and the Programmer asked again.
+    void lateReplyIsNoVersion_data()
+    {
+        QTest::addColumn<QByteArray>("firstReply");
+        QTest::addColumn<QByteArray>("laterReply");
+        QTest::addColumn<VersionStatus>("status");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("requests");
+
+        const QByteArray lateCvRead("d\x00\x01=\x05", 5);
+        QTest::newRow("late CV read, then the version")
+            << lateCvRead << QByteArray("04.01") << VersionStatus::Ok << "04.01" << 2;
+        QTest::newRow("late CV read, then silence")
+            << lateCvRead << QByteArray() << VersionStatus::NoAnswer << "" << 2;
+        QTest::newRow("control characters every time")
+            << QByteArray("\x01\x02\x03\x04\x05") << QByteArray("\x01\x02\x03\x04\x05")
+            << VersionStatus::NoAnswer << "" << 2;
+        QTest::newRow("a clean answer is asked once")
+            << QByteArray("04.01") << QByteArray("04.02") << VersionStatus::Ok << "04.01" << 1;
+    }
+
+    void lateReplyIsNoVersion()
+    {
+        QFETCH(QByteArray, firstReply);
+        QFETCH(QByteArray, laterReply);
+        QFETCH(VersionStatus, status);
+        QFETCH(QString, version);
+        QFETCH(int, requests);
+
+        ScriptedRig f;
+        int asked = 0;
+        f.port.onWrite = [&](const QByteArray &bytes) {
+            if (bytes == "V")
+                f.port.reply(++asked == 1 ? firstReply : laterReply, 20);
+        };
+
+        const VersionResult result = f.link.requestVersion();
+
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.version, version);
+        QCOMPARE(f.link.programmerVersion(), version);
+        QCOMPARE(f.link.isProgrammerConnected(), status == VersionStatus::Ok);
+        QCOMPARE(asked, requests);
+    }
+
     void cancelledVersionRequestLogsNothing()
     {
         ScriptedRig f;
         f.answer('V', "04.01", 250);
-        f.clock.onPump = [&f] { f.link.setCancelRequested(true); };
+        f.clock.onPump = [&f] { f.link.requestCancel(); };
 
         const VersionResult result = f.link.requestVersion();
 

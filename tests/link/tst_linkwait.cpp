@@ -98,7 +98,7 @@ private slots:
         const auto due = [&f](int atMs) { return atMs >= 0 && f.clock.nowMs() >= atMs; };
         f.clock.onPump = [&] {
             if (due(cancelAtMs))
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
             if (due(failAtMs))
                 f.port.failReads = true;
         };
@@ -116,7 +116,7 @@ private slots:
     void uncancellableWaitIgnoresCancel()
     {
         ScriptedRig f;
-        f.clock.onPump = [&f] { f.link.setCancelRequested(true); };
+        f.clock.onPump = [&f] { f.link.requestCancel(); };
         WaitFor wait = request(0, {}, {}, 200);
         wait.cancellable = false;
         QCOMPARE(f.link.wait(wait).end, WaitEnd::TimeLimit);
@@ -176,7 +176,7 @@ private slots:
             f.port.reply(arrivals.bytes.mid(i, 1), arrivals.atMs.at(i));
         f.clock.onPump = [&] {
             if (cancelAtMs >= 0 && f.clock.nowMs() >= cancelAtMs)
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
         };
 
         QCOMPARE(f.link.awaitQuiet(500, 1500), fellQuiet);
@@ -184,7 +184,6 @@ private slots:
         // What arrived during the wait is gone; what is still to come is not.
         const qsizetype arrived = std::count_if(arrivals.atMs.cbegin(), arrivals.atMs.cend(),
                                                 [endedAtMs](int at) { return at <= endedAtMs; });
-        f.link.setCancelRequested(false);
         const std::optional<quint8> next = f.link.awaitByte(5000);
         QCOMPARE(next.has_value(), arrived < arrivals.bytes.size());
     }

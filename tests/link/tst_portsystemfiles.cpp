@@ -157,6 +157,40 @@ private slots:
         QCOMPARE(SystemFiles::pidFromName(entry), pid);
     }
 
+    void findsLockHolder_data()
+    {
+        QTest::addColumn<QByteArray>("locks");
+        QTest::addColumn<OptionalPid>("pid");
+        QTest::newRow("flock on the file")
+            << QByteArray("1: FLOCK  ADVISORY  WRITE 4711 00:19:5 0 EOF\n") << OptionalPid(4711);
+        QTest::newRow("among other locks")
+            << QByteArray("1: POSIX  ADVISORY  WRITE 12 08:01:5 0 EOF\n"
+                          "2: FLOCK  ADVISORY  WRITE 99 00:19:55 0 EOF\n"
+                          "3: FLOCK  ADVISORY  WRITE 321 00:19:5 0 EOF\n")
+            << OptionalPid(321);
+        QTest::newRow("hex minor")
+            << QByteArray("1: FLOCK ADVISORY WRITE 7 0:19:5 0 EOF") << OptionalPid(7);
+        QTest::newRow("a waiter holds nothing")
+            << QByteArray("1: -> FLOCK  ADVISORY  WRITE 8 00:19:5 0 EOF\n") << OptionalPid();
+        QTest::newRow("another inode")
+            << QByteArray("1: FLOCK  ADVISORY  WRITE 4711 00:19:6 0 EOF\n") << OptionalPid();
+        QTest::newRow("another device")
+            << QByteArray("1: FLOCK  ADVISORY  WRITE 4711 00:20:5 0 EOF\n") << OptionalPid();
+        QTest::newRow("pid out of range")
+            << QByteArray("1: FLOCK  ADVISORY  WRITE 99999999 00:19:5 0 EOF\n") << OptionalPid();
+        QTest::newRow("lease is no lock")
+            << QByteArray("1: LEASE  ACTIVE    READ 4711 00:19:5 0 EOF\n") << OptionalPid();
+        QTest::newRow("cut line") << QByteArray("1: FLOCK  ADVISORY  WRITE 4711") << OptionalPid();
+        QTest::newRow("empty") << QByteArray() << OptionalPid();
+    }
+
+    void findsLockHolder()
+    {
+        QFETCH(QByteArray, locks);
+        QFETCH(OptionalPid, pid);
+        QCOMPARE(SystemFiles::lockHolder(locks, PortFileChecks::kLockedFile), pid);
+    }
+
     void survivesSeededMutations()
     {
         const QList<QByteArray> lockSeeds{"      4711\n", "4711\nminicom\nbench\n", binaryPid(321),
@@ -164,6 +198,9 @@ private slots:
         const QList<QByteArray> groupSeeds{"root:x:0:\ndialout:x:20:ana,bob\nuucp:x:10:\n",
                                            "dialout:x:20\r\n#c:x:20:\n"};
         const QList<QByteArray> commSeeds{"ModemManager\n", "brltty\n", "a\x01\n"};
+        const QList<QByteArray> locksSeeds{"1: FLOCK  ADVISORY  WRITE 4711 00:19:5 0 EOF\n",
+                                           "1: -> FLOCK  ADVISORY  WRITE 8 00:19:5 0 EOF\n"
+                                           "2: POSIX  ADVISORY  READ 12 00:19:5 0 EOF\n"};
         ByteMutator mutator(20261212, QByteArrayLiteral(":,\n\r 0123456789\x00\xff"));
         for (int round = 0; round < 20000; ++round) {
             const QByteArray lock = mutator.mutate(lockSeeds.at(mutator.below(lockSeeds.size())));
@@ -175,6 +212,9 @@ private slots:
             const QByteArray comm = mutator.mutate(commSeeds.at(mutator.below(commSeeds.size())));
             QVERIFY2(PortFileChecks::processNameSound(comm), comm.toHex().constData());
             QVERIFY2(PortFileChecks::pidNameSound(comm), comm.toHex().constData());
+            const QByteArray locks =
+                mutator.mutate(locksSeeds.at(mutator.below(locksSeeds.size())));
+            QVERIFY2(PortFileChecks::lockHolderSound(locks), locks.toHex().constData());
         }
     }
 

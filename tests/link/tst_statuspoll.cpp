@@ -37,7 +37,7 @@ private slots:
     void cancelLeftOverFromAnIdleLinkDoesNotSilenceThePoll()
     {
         PollFixture f;
-        f.link.setCancelRequested(true);
+        f.link.requestCancel();
         f.answer('I', statusReply("1199", "100", '1'), 30);
 
         f.poll.pollOnce();
@@ -52,7 +52,7 @@ private slots:
         f.answer('I', statusReply("1450", "025", '0'), 250);
         f.clock.onPump = [&] {
             if (f.clock.nowMs() - f.writeTime('I') >= 100)
-                f.link.setCancelRequested(true);
+                f.link.requestCancel();
         };
 
         f.poll.pollOnce();
@@ -93,10 +93,11 @@ private slots:
         QTest::addColumn<bool>("busyAfter");
         QTest::addColumn<ProgrammerLink::PortFault>("fault");
 
+        // The poll holds the link like any operation, so it too hands it back at its end.
         QTest::newRow("write error in the poll")
-            << true << false << false << true << ProgrammerLink::PortFault::Write;
+            << true << false << false << false << ProgrammerLink::PortFault::Write;
         QTest::newRow("discard error in the poll")
-            << false << true << false << true << ProgrammerLink::PortFault::Discard;
+            << false << true << false << false << ProgrammerLink::PortFault::Discard;
         QTest::newRow("write error during Power On")
             << true << false << true << false << ProgrammerLink::PortFault::Write;
     }
@@ -122,7 +123,7 @@ private slots:
 
         QVERIFY(!f.poll.isActive());
         QVERIFY(f.link.isPortFailed());
-        // Power On still releases the link at its end; the poll does not come back.
+        // The operation still releases the link at its end; the poll does not come back.
         QCOMPARE(f.link.isLinkBusy(), busyAfter);
         QCOMPARE(latched.count(), 1);
         QCOMPARE(latched.at(0).at(0).value<ProgrammerLink::PortFault>(), fault);

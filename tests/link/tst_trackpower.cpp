@@ -113,7 +113,7 @@ private slots:
         if (answerR)
             f.answer('R', "r", 30);
         QSignalSpy changed(&f.power, &TrackPower::powerChanged);
-        f.link.setCancelRequested(true);
+        f.link.requestCancel();
 
         const PowerResult result = f.power.powerOff();
 

@@ -327,7 +327,7 @@ private slots:
         bench.rig.emulator.faults().ackDelayMs = 800;
         bench.rig.clock.onPump = [&] {
             if (bench.rig.clock.nowMs() > 200 + bench.rig.emulator.commands().constLast().atMs)
-                bench.rig.link.setCancelRequested(true);
+                bench.rig.link.requestCancel();
         };
         const qint64 start = bench.rig.clock.nowMs();
 

@@ -222,6 +222,7 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
 
     for (QPushButton *button : {readButton, writeButton, readRange, writeRange, burst})
         m_busyGate->add(button);
+    m_busyGate->addCancel(m_cancelButton);
     connect(readButton, &QPushButton::clicked, &m_cv.single, &CvSingleOperations::readCvFromFields);
     connect(writeButton, &QPushButton::clicked, &m_cv.single,
             &CvSingleOperations::writeCvFromFields);
@@ -229,9 +230,7 @@ QWidget *CvPage::buildOperationsPanel(PageLog &log)
     connect(writeRange, &QPushButton::clicked, &m_cv.range, &CvRangeOperations::writeCvRange);
     connect(burst, &QPushButton::clicked, &m_cv.burst, &BurstWrite::burstWriteRange);
     // Cancel ends whatever holds the link: a single read or write as well as a range or burst.
-    connect(m_cancelButton, &QPushButton::clicked, this,
-            [this] { m_link.setCancelRequested(true); });
-    connect(&m_link, &ProgrammerLink::linkBusyChanged, this, &CvPage::updateCancel);
+    connect(m_cancelButton, &QPushButton::clicked, &m_link, &ProgrammerLink::requestCancel);
     connect(clearLog, &QPushButton::clicked, &log, &QPlainTextEdit::clear);
     return panel;
 }
@@ -359,10 +358,4 @@ void CvPage::onBatchRunning(bool running)
     m_busyGate->setHeld(running);
     // A burst reads its values from the table as it goes.
     m_importCsv->setEnabled(!running);
-    updateCancel();
-}
-
-void CvPage::updateCancel()
-{
-    m_cancelButton->setEnabled(m_cv.batch.isRunning() || m_link.isLinkBusy());
 }

@@ -55,7 +55,6 @@ private:
     void showTableMenu(const QPoint &position);
     void showProgress(int position, int total, int cv);
     void onBatchRunning(bool running);
-    void updateCancel();
 
     ProgrammerLink &m_link;
     PageLog &m_log;

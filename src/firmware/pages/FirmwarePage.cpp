@@ -163,7 +163,7 @@ void FirmwarePage::writeDevice()
 
 void FirmwarePage::cancelWrite()
 {
-    m_link.setCancelRequested(true);
+    m_link.requestCancel();
 }
 
 void FirmwarePage::cancelToClose()

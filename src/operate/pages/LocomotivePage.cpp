@@ -151,7 +151,7 @@ QWidget *LocomotivePage::buildDrivePanel(UserPrompts &prompts)
     });
     connect(stop, &QPushButton::clicked, m_control, &LocomotiveControl::stopLoco);
     connect(emergency, &QPushButton::clicked, m_control, &LocomotiveControl::emergencyStop);
-    connect(cancel, &QPushButton::clicked, this, [this] { m_link.setCancelRequested(true); });
+    connect(cancel, &QPushButton::clicked, this, [this] { m_link.requestCancel(); });
     for (QWidget *control : {go, stop, emergency})
         m_busyGate->add(control);
 
