@@ -71,7 +71,12 @@ DecoderWrite::Result DecoderWrite::checkModel(const Job &job)
     if (!cancelledWhileReading)
         m_log.addLine(model.logLine);
     m_power.powerOff();
-    m_link.pauseMs(kModelSettleMs);
+    {
+        // A read the cancel cut short may still be answered: its reply must pass before the
+        // next command, or it would be taken for that command's answer.
+        const CancelShield lateReply(m_link);
+        m_link.pauseMs(kModelSettleMs);
+    }
     m_link.clock().pump();
 
     Result result;

@@ -273,9 +273,10 @@ bool ProgrammerLink::exchange(const ProgrammerCommand &command, const QByteArray
     // After a Cancel the letter would go out with no one waiting to send its operands.
     if (m_portFailed || isCancelRequested())
         return false;
+    settleAbandonedOperands();
     if (command.purgeFirst)
         purge(true, true);
-    write(QByteArray(1, command.letter));
+    send(command);
 
     WaitFor request;
     if (command.ack)
@@ -289,6 +290,8 @@ bool ProgrammerLink::exchange(const ProgrammerCommand &command, const QByteArray
     if (!command.waitTicks)
         stopReplyWait();
 
+    if (result.end == WaitEnd::Cancelled && !operands.isEmpty())
+        m_operandsAbandonedAtMs = m_clock.nowMs();
     const bool acknowledged =
         result.sawLetter() && (!command.waitTicks || result.ticks < command.acceptTicks);
     if (acknowledged) {
@@ -298,8 +301,25 @@ bool ProgrammerLink::exchange(const ProgrammerCommand &command, const QByteArray
     return acknowledged;
 }
 
+void ProgrammerLink::settleAbandonedOperands()
+{
+    if (!m_operandsAbandonedAtMs)
+        return;
+    const qint64 leftMs = *m_operandsAbandonedAtMs + kAbandonedOperandsMs - m_clock.nowMs();
+    m_operandsAbandonedAtMs.reset();
+    if (leftMs <= 0)
+        return;
+    // Not cancellable: a letter sent into the missing operands would be the worse outcome.
+    WaitFor request;
+    request.readBytes = false;
+    request.timeLimitMs = int(leftMs);
+    request.cancellable = false;
+    wait(request);
+}
+
 void ProgrammerLink::send(const ProgrammerCommand &command)
 {
+    settleAbandonedOperands();
     write(QByteArray(1, command.letter));
 }
 
@@ -320,6 +340,7 @@ bool isVersionText(const QByteArray &bytes)
 WaitResult ProgrammerLink::askVersion()
 {
     using namespace ProgrammerCommands;
+    settleAbandonedOperands();
     purge(true, true);
     send(kVersion);
     m_clock.sleep(kVersionDelayMs);

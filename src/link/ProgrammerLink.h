@@ -27,6 +27,10 @@ public:
     // The purge drains at most this much (about a quarter second at 9600 baud), so a device that
     // never stops sending cannot hold the window; the driver discard drops the rest.
     static constexpr int kMaxDrainBytes = 256;
+    // A command acknowledged while its exchange was being cancelled never gets its operands; the
+    // Programmer drops it once its input has been quiet this long. A letter sent sooner would be
+    // taken for one of the missing operands.
+    static constexpr int kAbandonedOperandsMs = 300;
     // The latest a reply can come (a CV read's), and how long a line that keeps talking may
     // hold back the second version request.
     static constexpr int kLateReplyQuietMs =
@@ -118,6 +122,8 @@ private:
     // One byte if one came within the read time-out; latches a port error.
     std::optional<quint8> readByte();
     void latchPortError(PortFault fault);
+    // Lets the Programmer drop a command whose operands were abandoned before the next letter.
+    void settleAbandonedOperands();
     void startReplyWait();
     void stopReplyWait();
     std::optional<WaitEnd> endOf(const WaitFor &request, const WaitResult &sofar,
@@ -139,6 +145,9 @@ private:
     int m_shields = 0;
     bool m_portFailed = false;
     bool m_programmerConnected = false;
+    // When an exchange whose operands were never sent was cancelled, until the Programmer has
+    // dropped that command.
+    std::optional<qint64> m_operandsAbandonedAtMs;
     QString m_programmerVersion;
     int m_replyTicks = 0;
 };

@@ -30,6 +30,7 @@ private slots:
     void versionRequest_data();
     void versionRequest();
     void cvReadAnswerFitsTheCollectionWindow();
+    void cancelledExchangeLeavesNoStrayOperand();
     void unpluggedProgrammerStopsThePoll();
 };
 
@@ -213,6 +214,31 @@ void TestLinkWithEmulator::unpluggedProgrammerStopsThePoll()
     QCOMPARE(latched.at(1).at(0).value<ProgrammerLink::PortFault>(),
              ProgrammerLink::PortFault::Discard);
     QCOMPARE(bench.status.voltageText, QStringLiteral("0.0"));
+}
+
+// A Cancel before the acknowledgement leaves the Programmer with a command whose operands never
+// come; the next letter must not be taken for one of them.
+void TestLinkWithEmulator::cancelledExchangeLeavesNoStrayOperand()
+{
+    Bench bench;
+    bench.emulator.faults().slowCommandMs = 50;
+    bool cancelled = false;
+    bench.clock.onPump = [&] {
+        if (!cancelled && bench.emulator.receivedData().contains('C')) {
+            bench.link.requestCancel();
+            cancelled = true;
+        }
+    };
+    {
+        const LinkHold hold(bench.link);
+        QVERIFY(!bench.link.exchange(ProgrammerCommands::kReadCv, QByteArray(2, '\x01')));
+    }
+    QVERIFY(cancelled);
+    bench.clock.onPump = {};
+    bench.emulator.faults().slowCommandMs = 0;
+
+    QVERIFY(bench.link.requestVersion().isOk());
+    QCOMPARE(bench.emulator.commands().last().letter, 'V');
 }
 
 QTEST_GUILESS_MAIN(TestLinkWithEmulator)
