@@ -2,14 +2,37 @@
 
 #include <QLocale>
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
-QString cvNumberText(double value)
+// Numbers as the user's locale writes them. CV numbers and values are small whole numbers, and
+// those read the same in every locale whose digits and minus sign are the ASCII ones: they skip
+// the costly general formatting.
+class CvNumberFormat
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
-}
+public:
+    CvNumberFormat()
+        : m_asciiWholeNumbers(m_locale.zeroDigit() == QLatin1String("0") &&
+                              m_locale.negativeSign() == QLatin1String("-"))
+    {
+        m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    }
+
+    QString text(double value) const
+    {
+        // Below 1e15 'g' with 15 digits writes a whole number without exponent or decimals.
+        if (m_asciiWholeNumbers && std::abs(value) < 1e15 && value == std::trunc(value) &&
+            !(value == 0 && std::signbit(value)))
+            return QString::number(qint64(value));
+        return m_locale.toString(value, 'g', 15);
+    }
+
+private:
+    QLocale m_locale;
+    bool m_asciiWholeNumbers;
+};
 
 } // namespace
 
@@ -35,9 +58,12 @@ void GrcItem::buildCvList()
 {
     // Rebuilt rather than appended to, so building it again never duplicates lines.
     cvList.clear();
+    std::optional<CvNumberFormat> format;
     for (const auto &path : paths) {
-        if (path->data && path->data->tag == QLatin1String("CV"))
-            cvList << cvNumberText(path->data->tagNumber) + u'=' +
-                          cvNumberText(path->data->tagValue);
+        if (!path->data || path->data->tag != QLatin1String("CV"))
+            continue;
+        if (!format)
+            format.emplace();
+        cvList << format->text(path->data->tagNumber) + u'=' + format->text(path->data->tagValue);
     }
 }
