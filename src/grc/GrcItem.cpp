@@ -23,8 +23,7 @@ public:
     QString text(double value) const
     {
         // Below 1e15 'g' with 15 digits writes a whole number without exponent or decimals.
-        if (m_asciiWholeNumbers && std::abs(value) < 1e15 && value == std::trunc(value) &&
-            !(value == 0 && std::signbit(value)))
+        if (m_asciiWholeNumbers && std::abs(value) < 1e15 && value == std::trunc(value))
             return QString::number(qint64(value));
         return m_locale.toString(value, 'g', 15);
     }
