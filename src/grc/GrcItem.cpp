@@ -2,33 +2,51 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <optional>
 
 namespace {
 
-// Numbers as the user's locale writes them. CV numbers and values are small whole numbers, and
-// those read the same in every locale whose digits and minus sign are the ASCII ones: they skip
-// the costly general formatting.
-class CvNumberFormat
+bool isCvPath(const GrcPath &path)
+{
+    return path.data && path.data->tag == QLatin1String("CV");
+}
+
+// "number=value" as the user's locale writes the numbers. CV numbers and values are small whole
+// numbers, and those read the same in every locale whose digits and minus sign are the ASCII ones:
+// they skip the costly general formatting and make one string each.
+class CvLineFormat
 {
 public:
-    CvNumberFormat()
+    CvLineFormat()
         : m_asciiWholeNumbers(m_locale.zeroDigit() == QLatin1String("0") &&
                               m_locale.negativeSign() == QLatin1String("-"))
     {
         m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
     }
 
-    QString text(double value) const
+    QString line(double number, double value) const
     {
-        // Below 1e15 'g' with 15 digits writes a whole number without exponent or decimals.
-        if (m_asciiWholeNumbers && std::abs(value) < 1e15 && value == std::trunc(value))
-            return QString::number(qint64(value));
-        return m_locale.toString(value, 'g', 15);
+        if (isPlainWhole(number) && isPlainWhole(value)) {
+            // Each whole number below 1e15 takes at most 16 characters with its sign.
+            std::array<char, 48> text;
+            char *equals = std::to_chars(text.data(), text.data() + 20, qint64(number)).ptr;
+            *equals = '=';
+            char *end = std::to_chars(equals + 1, text.data() + text.size(), qint64(value)).ptr;
+            return QString::fromLatin1(text.data(), end - text.data());
+        }
+        return m_locale.toString(number, 'g', 15) + u'=' + m_locale.toString(value, 'g', 15);
     }
 
 private:
+    // Below 1e15 'g' with 15 digits writes a whole number without exponent or decimals.
+    bool isPlainWhole(double value) const
+    {
+        return m_asciiWholeNumbers && std::abs(value) < 1e15 && value == std::trunc(value);
+    }
+
     QLocale m_locale;
     bool m_asciiWholeNumbers;
 };
@@ -57,12 +75,14 @@ void GrcItem::buildCvList()
 {
     // Rebuilt rather than appended to, so building it again never duplicates lines.
     cvList.clear();
-    std::optional<CvNumberFormat> format;
+    const auto lines =
+        std::count_if(paths.begin(), paths.end(), [](const auto &path) { return isCvPath(*path); });
+    if (lines == 0)
+        return;
+    cvList.reserve(lines);
+    const CvLineFormat format;
     for (const auto &path : paths) {
-        if (!path->data || path->data->tag != QLatin1String("CV"))
-            continue;
-        if (!format)
-            format.emplace();
-        cvList << format->text(path->data->tagNumber) + u'=' + format->text(path->data->tagValue);
+        if (isCvPath(*path))
+            cvList << format.line(path->data->tagNumber, path->data->tagValue);
     }
 }
