@@ -1,9 +1,9 @@
 // Firmware benchmark: reading a full 64 KiB HEX image and its coded file, and the least time a
-// 16 KiB decoder flash and a 16 KiB Programmer update can take on the wire against the emulated
-// bootloaders (frame bytes at the line's byte rate or the pause the transfer prescribes after a
-// frame, whichever is longer, and the device's own acknowledgement time), against the time the real
-// operations take for it on the wall clock against the emulator paced at those rates. Prints its
-// figures; not part of the test run.
+// whole-application-flash decoder flash and Programmer update can take on the wire against the
+// emulated bootloaders (frame bytes at the line's byte rate or the pause the transfer prescribes
+// after a frame, whichever is longer, and the device's own acknowledgement time), against the time
+// the real operations take for it on the wall clock against the emulator paced at those rates.
+// Prints its figures; not part of the test run.
 
 #include "AtmegaModel.h"
 #include "CodedEncoder.h"
@@ -205,16 +205,20 @@ int main(int argc, char **argv)
     out << "  coded file decode          " << QString::number(decodeMs, 'f', 2) << " ms ("
         << QString::number(coded.size() / decodeMs / 1000, 'f', 1) << " MB/s)\n";
 
-    FirmwareImage sixteen = parsed.image;
-    sixteen.length = 16 * 1024;
+    // The whole application flash: the most a firmware file may fill.
+    const int flashBytes = AtmegaModels::current().applicationFlashBytes;
+    const int flashPages = flashBytes / AtmegaModels::current().pageSize;
+    FirmwareImage flashImage = parsed.image;
+    flashImage.length = flashBytes;
     DecoderFlashBootloader decoder;
     ProgrammerBootloader programmer;
-    const double decoderMs = transferFloorMs(decoder, sixteen, 9600, true, kPageWaitMs);
-    const double programmerMs = transferFloorMs(programmer, sixteen, 115200, false, 0);
-    if (decoder.flash() != sixteen.bytes.left(16 * 1024) ||
-        programmer.flash() != sixteen.bytes.left(16 * 1024))
+    const double decoderMs = transferFloorMs(decoder, flashImage, 9600, true, kPageWaitMs);
+    const double programmerMs = transferFloorMs(programmer, flashImage, 115200, false, 0);
+    if (decoder.flash().left(flashBytes) != flashImage.bytes.left(flashBytes) ||
+        programmer.flash().left(flashBytes) != flashImage.bytes.left(flashBytes))
         qFatal("transfer did not reach flash");
-    out << "Least wire time of a 16 KiB transfer (128 pages) against the emulated bootloaders:\n";
+    out << "Least wire time of a " << flashBytes / 1024 << " KiB transfer (" << flashPages
+        << " pages) against the emulated bootloaders:\n";
     out << "  decoder flash at 9600 baud      " << QString::number(decoderMs / 1000, 'f', 2)
         << " s\n";
     out << "  Programmer update at 115200 baud " << QString::number(programmerMs / 1000, 'f', 2)
@@ -224,15 +228,16 @@ int main(int argc, char **argv)
                        Bench::Goal::AtLeast, 400, QStringLiteral("MB/s"), parseSpread, 0);
     out.flush();
 
-    const QByteArray sixteenHex = hexFile(16 * 1024);
+    const QByteArray flashHex = hexFile(flashBytes);
     PacedRig decoderRig;
     DecoderWrite write(decoderRig.link, decoderRig.power, decoderRig.cvs, decoderRig.log);
     PagePhase decoderPhase;
     QObject::connect(&write, &DecoderWrite::progress,
                      [&](int written, int count) { decoderPhase.onProgress(written, count); });
-    const DecoderWrite::Result written = write.run({hexLines(sixteenHex), std::nullopt, {}});
+    const DecoderWrite::Result written = write.run({hexLines(flashHex), std::nullopt, {}});
     if (written.outcome != DecoderWrite::Outcome::Written ||
-        decoderRig.emulator.decoderFlash().flash() != sixteen.bytes.left(16 * 1024))
+        decoderRig.emulator.decoderFlash().flash().left(flashBytes) !=
+            flashImage.bytes.left(flashBytes))
         qFatal("paced decoder write failed");
 
     PacedRig programmerRig;
@@ -243,9 +248,10 @@ int main(int argc, char **argv)
     CodedFile::Content firmware;
     firmware.modelName = QStringLiteral("00000000");
     firmware.firmwareVersion = QStringLiteral("04.01");
-    firmware.text = sixteenHex;
+    firmware.text = flashHex;
     if (update.run(firmware).outcome != ProgrammerUpdate::Outcome::Written ||
-        programmerRig.emulator.programmerFlash() != sixteen.bytes.left(16 * 1024))
+        programmerRig.emulator.programmerFlash().left(flashBytes) !=
+            flashImage.bytes.left(flashBytes))
         qFatal("paced Programmer update failed");
 
     out << "The operations against the paced emulator, frames to last acknowledgement:\n";

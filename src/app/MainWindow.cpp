@@ -372,6 +372,13 @@ void MainWindow::onPageShown(int index)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A flash must close its bootloader while the port is still open: the page cancels it and
+    // closes the window once it has ended.
+    if (m_firmwarePage->isWriting()) {
+        m_firmwarePage->cancelToClose();
+        event->ignore();
+        return;
+    }
     // Closing again while the shut-down exchanges pump events must not run them twice.
     if (!m_shutDownDone) {
         m_shutDownDone = true;

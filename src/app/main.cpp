@@ -16,6 +16,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -82,7 +84,10 @@ int main(int argc, char *argv[])
             if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
                 dialog->reject();
         }
-        window.close();
+        // During a flash the window closes once the flash has closed the decoder's bootloader;
+        // the last window closing then ends the program.
+        if (!window.close())
+            return;
         // Ends the loops of boxes that were open when the request came, and the main one.
         QCoreApplication::exit(0);
     });
@@ -93,5 +98,10 @@ int main(int argc, char *argv[])
         window.reportStartUpProblems();
         window.connectProgrammer();
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (const std::optional<QString> &error = traceFile.writeError()) {
+        QTextStream(stderr) << "zub-programmer: " << *error << Qt::endl;
+        return std::max(status, 1);
+    }
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "CvValueText.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -87,10 +89,12 @@ QString helpFor(const QString &name)
                         "(.ccv or .csv), or between a file and \"decoder\" (reads the file's "
                         "CVs). Exit code 1 when they differ.\n")},
         {QStringLiteral("flash decoder"),
-         QStringLiteral("Usage: zub flash decoder FILE\nWrites firmware into the decoder on the "
-                        "programming track, as \"Write Device\" does: FILE is a coded file "
-                        "(.cod, its model is checked against the decoder's) or Intel HEX. "
-                        "Ctrl-C stops between pages; the decoder's CVs are reset afterwards.\n")},
+         QStringLiteral(
+             "Usage: zub flash decoder FILE\nWrites firmware into the decoder on the "
+             "programming track, as \"Write Device\" does: FILE is a coded file "
+             "(.cod, its model is checked against the decoder's) or Intel HEX. "
+             "Ctrl-C stops between pages; the decoder's CVs are reset only after a whole "
+             "write.\n")},
         {QStringLiteral("flash programmer"),
          QStringLiteral("Usage: zub flash programmer [--yes]\nWrites the firmware carried in "
                         "zub into the Programmer, as \"Programmer Update\" does.\n"
@@ -131,11 +135,13 @@ QString helpFor(const QString &name)
 
 std::optional<int> digits(const QString &text, int low, int high)
 {
-    if (text.isEmpty() || text.size() > 6 ||
-        !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+    // ASCII digits only: other scripts' digits convert to 0.
+    if (text.isEmpty() || text.size() > 6 || !std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        }))
         return std::nullopt;
-    const int number = text.toInt();
-    if (number < low || number > high)
+    const std::optional<int> number = CvValueText::decimal(text, high);
+    if (!number || *number < low)
         return std::nullopt;
     return number;
 }
@@ -465,4 +471,23 @@ CliParseResult parseCliArguments(const QStringList &arguments)
     if (auto error = parseCommand(tokens, tokens.positionals.mid(consumed), options))
         return *error;
     return options;
+}
+
+bool needsProgrammer(const CliOptions &options)
+{
+    // Two files are compared without the decoder.
+    return options.command != Command::CvDiff ||
+           options.diffSecond == QLatin1String(kDecoderSource);
+}
+
+QStringList filesNamed(const CliOptions &options)
+{
+    QStringList files;
+    for (const QString &file : {options.fromFile, options.outFile, options.diffFirst,
+                                options.diffSecond, options.firmwareFile})
+        if (!file.isEmpty())
+            files.append(file);
+    if (options.command == Command::CvDiff)
+        files.removeAll(QLatin1String(kDecoderSource));
+    return files;
 }

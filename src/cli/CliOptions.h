@@ -87,3 +87,9 @@ using CliParseResult = std::variant<CliOptions, CliHelp, CliUsageError>;
 CliParseResult parseCliArguments(const QStringList &arguments);
 
 inline constexpr auto kDecoderSource = "decoder";
+
+// Whether the command talks to the Programmer; comparing two files does not.
+bool needsProgrammer(const CliOptions &options);
+
+// The files the command reads or writes, apart from the trace.
+QStringList filesNamed(const CliOptions &options);

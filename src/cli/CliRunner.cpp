@@ -31,6 +31,11 @@ int CliRunner::run(const CliOptions &options, const QString &portName)
 {
     m_session.options = options;
     m_session.progress.setQuiet(options.quiet);
+    if (!needsProgrammer(options)) {
+        const int exitCode = dispatch(options.command);
+        m_session.out.flush();
+        return exitCode;
+    }
     if (const int connected = connectProgrammer(portName); connected != Done)
         return connected;
     return finish(dispatch(options.command));

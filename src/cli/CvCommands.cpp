@@ -112,6 +112,11 @@ QMap<int, int> CvCommands::valuesRead(const RangeOutcome &outcome, const QList<i
 
 int CvCommands::read()
 {
+    const QString &outFile = m_session.options.outFile;
+    if (const auto error = outFile.isEmpty() ? std::nullopt : CvSource::checkSavable(outFile)) {
+        m_session.fail(*error);
+        return CliSession::Failed;
+    }
     const RangeOutcome outcome = readRange(m_session.options.cvs);
     bool complete = false;
     const QMap<int, int> values = valuesRead(outcome, m_session.options.cvs, complete);
@@ -124,6 +129,7 @@ int CvCommands::read()
     if (!m_session.options.outFile.isEmpty()) {
         if (const auto error = CvSource::save(m_session.options.outFile, entries)) {
             m_session.fail(*error);
+            m_session.out << table.render(m_session.options.format);
             return CliSession::Failed;
         }
         m_session.say(QStringLiteral("%1 CVs written to %2")

@@ -1,5 +1,7 @@
 #include "CvList.h"
 
+#include "CvValueText.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -7,19 +9,21 @@
 
 namespace {
 
-std::optional<int> wholeNumber(const QString &text)
+// At most five ASCII digits: signs, blanks, hex and other scripts' digits would make a typo
+// look like a valid number.
+bool isPlainNumber(const QString &text)
 {
-    // Digits only: signs, blanks and hex would make a typo look like a valid CV.
-    if (text.isEmpty() || text.size() > 5 ||
-        !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
-        return std::nullopt;
-    return text.toInt();
+    return !text.isEmpty() && text.size() <= 5 &&
+           std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 std::optional<int> cvNumber(const QString &text)
 {
-    const std::optional<int> number = wholeNumber(text);
-    if (!number || *number < CvList::kFirstCv || *number > CvList::kLastCv)
+    if (!isPlainNumber(text))
+        return std::nullopt;
+    const std::optional<int> number = CvValueText::decimal(text, CvList::kLastCv);
+    if (!number || *number < CvList::kFirstCv)
         return std::nullopt;
     return number;
 }
@@ -76,8 +80,10 @@ std::variant<Assignment, QString> parseAssignment(const QString &text)
     const std::optional<int> cv = cvNumber(sides.at(0));
     if (!cv)
         return notACv(sides.at(0));
-    const std::optional<int> value = wholeNumber(sides.at(1));
-    if (!value || *value > 255)
+    const QString &valueText = sides.at(1);
+    const std::optional<int> value =
+        isPlainNumber(valueText) ? CvValueText::value(valueText) : std::nullopt;
+    if (!value)
         return QStringLiteral("\"%1\" is not a value from 0 to 255").arg(sides.at(1));
     return Assignment{*cv, *value};
 }

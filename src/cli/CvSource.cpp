@@ -2,9 +2,10 @@
 
 #include "CvCsv.h"
 #include "CvFile.h"
-#include "CvList.h"
-
-#include <QSet>
+#include "CvRecords.h"
+#include "CvValueText.h"
+#include "TerminalText.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 
@@ -12,65 +13,65 @@ namespace CvSource {
 
 bool isCsv(const QString &path)
 {
-    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    return CvRecords::formatOf(path) == CvRecords::Format::Csv;
 }
 
 namespace {
 
-std::variant<QList<CvEntry>, QString> fromCsv(const QString &path)
+// A value the decoder could hold is compared and written as its plain number ("007" is 7);
+// anything else keeps its text, so that it is shown and refused as the file has it.
+QString plainValue(const QString &text)
 {
-    const CvCsv::ParseResult parsed = CvCsv::load(path);
-    if (const QString *error = std::get_if<QString>(&parsed))
-        return *error;
-    QList<CvEntry> entries;
-    QSet<int> seen;
-    for (const CvRow &row : std::get<QList<CvRow>>(parsed)) {
-        const auto cvs = CvList::parse(row.caption);
-        const QList<int> *single = std::get_if<QList<int>>(&cvs);
-        if (!single || single->size() != 1 || row.caption.contains(QLatin1Char('-')))
-            return QStringLiteral("%1: \"%2\" is not a CV number").arg(path, row.caption);
-        const int cv = single->first();
-        if (seen.contains(cv))
-            return QStringLiteral("%1: CV %2 appears twice").arg(path).arg(cv);
-        seen.insert(cv);
-        entries.append({cv, row.description, row.value});
-    }
-    return entries;
-}
-
-std::variant<QList<CvEntry>, QString> fromCvFile(const QString &path)
-{
-    const CvFile::ParseResult parsed = CvFile::load(path);
-    if (const QString *error = std::get_if<QString>(&parsed))
-        return *error;
-    const QList<CvRow> &rows = std::get<QList<CvRow>>(parsed);
-    QList<CvEntry> entries;
-    for (qsizetype i = 0; i < rows.size() && i < CvList::kLastCv; ++i)
-        if (rows.at(i).checked)
-            entries.append({int(i + 1), rows.at(i).description, rows.at(i).value});
-    return entries;
+    const std::optional<int> value = CvValueText::value(text);
+    return value ? QString::number(*value) : text;
 }
 
 } // namespace
 
 std::variant<QList<CvEntry>, QString> load(const QString &path)
 {
-    return isCsv(path) ? fromCsv(path) : fromCvFile(path);
+    const CvRecords::Format format = CvRecords::formatOf(path);
+    auto read = CvRecords::load(path, format);
+    if (const QString *error = std::get_if<QString>(&read))
+        return *error;
+    const CvRecordSet &set = std::get<CvRecordSet>(read);
+    // A CSV file gives every row, a CV file its checked rows. A row given that stands for no
+    // CV, or for one an earlier row shows too, would not be written where the user sees it:
+    // the whole file is refused rather than guessed at.
+    const bool everyRow = format == CvRecords::Format::Csv;
+    for (int position = 0; position < int(set.rows.size()); ++position) {
+        const CvRow &row = set.rows.at(position);
+        if (!everyRow && !row.checked)
+            continue;
+        const std::optional<int> cv = CvRowIndex::cvOfCaption(row.caption);
+        if (!cv)
+            return QStringLiteral("%1: \"%2\" is not a CV number")
+                .arg(path, TerminalText::escaped(row.caption));
+        if (set.index.rowOfCv(*cv) != position)
+            return QStringLiteral("%1: CV %2 appears twice").arg(path).arg(*cv);
+    }
+    QList<CvEntry> entries;
+    for (const CvRecord &record : set.records)
+        if (everyRow || record.checked)
+            entries.append({record.cv, record.description, plainValue(record.value)});
+    return entries;
 }
 
 std::variant<QList<CvEntry>, QString> checkedValues(const QList<CvEntry> &entries,
                                                     const QString &path)
 {
+    QList<CvEntry> checked;
+    checked.reserve(entries.size());
     for (const CvEntry &entry : entries) {
-        const auto parsed = CvList::parseAssignment(
-            QStringLiteral("%1=%2").arg(entry.cv).arg(entry.value.trimmed()));
-        if (std::holds_alternative<QString>(parsed))
+        const std::optional<int> value = CvValueText::value(entry.value);
+        if (!value)
             return QStringLiteral("%1: CV %2: value \"%3\" is not a number from 0 to 255")
                 .arg(path)
                 .arg(entry.cv)
-                .arg(entry.value);
+                .arg(TerminalText::escaped(entry.value));
+        checked.append({entry.cv, entry.description, QString::number(*value)});
     }
-    return entries;
+    return checked;
 }
 
 std::optional<QString> save(const QString &path, const QList<CvEntry> &entries)
@@ -88,6 +89,11 @@ std::optional<QString> save(const QString &path, const QList<CvEntry> &entries)
     for (const CvEntry &entry : entries)
         rows.append({QString::number(entry.cv), true, entry.description, entry.value});
     return CvCsv::save(path, rows);
+}
+
+std::optional<QString> checkSavable(const QString &path)
+{
+    return WholeFile::checkSavable(path);
 }
 
 } // namespace CvSource

@@ -3,6 +3,7 @@
 #include "CliSession.h"
 #include "EmbeddedFirmware.h"
 #include "FirmwareFile.h"
+#include "TerminalText.h"
 #include "UpgradeQuestion.h"
 
 namespace {
@@ -20,6 +21,9 @@ FlashCommands::FlashCommands(CliSession &session, QObject *parent)
       m_programmerFirmware(EmbeddedFirmware::content()),
       m_standInFirmware(EmbeddedFirmware::isStandIn())
 {
+    m_programmerUpdate.setReopenAdvice(
+        QStringLiteral("check that the Programmer is plugged in, then run the update again, "
+                       "with --port if its name has changed (zub ports lists them)."));
     connect(&m_decoderWrite, &DecoderWrite::progress, this, &FlashCommands::showProgress);
     connect(&m_programmerUpdate, &ProgrammerUpdate::progress, this, &FlashCommands::showProgress);
 }
@@ -40,7 +44,7 @@ int FlashCommands::decoder()
         m_session.fail(loaded.message);
         return CliSession::Failed;
     }
-    m_session.say(loaded.message);
+    m_session.say(TerminalText::escaped(loaded.message));
 
     DecoderWrite::Job job;
     job.firmwareText = loaded.text;
@@ -57,16 +61,19 @@ int FlashCommands::decoder()
     case DecoderWrite::Outcome::ModelMismatch:
         m_session.fail(result.message);
         m_session.fail(QStringLiteral("decoder model %1, file model %2")
-                           .arg(result.attachedModelText, loaded.modelName));
-        return CliSession::Failed;
+                           .arg(result.attachedModelText, TerminalText::escaped(loaded.modelName)));
+        break;
     case DecoderWrite::Outcome::NotIdentified:
         m_session.fail(kNotIdentified);
-        return CliSession::Failed;
+        break;
     default:
         if (!result.message.isEmpty())
             m_session.fail(result.message);
-        return CliSession::Failed;
+        break;
     }
+    // The decoder's CVs are reset only after a whole image went in.
+    m_session.fail(DecoderWrite::kCvsKeptLog);
+    return CliSession::Failed;
 }
 
 bool FlashCommands::confirmed(const QString &question, int &exitCode)

@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QSerialPortInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -83,7 +84,8 @@ int main(int argc, char *argv[])
     TracingPort tracing(*port, clock);
     TraceFileWriter traceFile;
     if (!options.traceFile.isEmpty()) {
-        if (const auto error = traceFile.open(options.traceFile, clock.nowMs())) {
+        if (const auto error =
+                traceFile.open(options.traceFile, clock.nowMs(), filesNamed(options))) {
             err << "zub: " << *error << Qt::endl;
             return CliRunner::Usage;
         }
@@ -98,5 +100,11 @@ int main(int argc, char *argv[])
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &runner,
                      &CliRunner::interrupt);
-    return runner.run(options, portName);
+    const int exitCode = runner.run(options, portName);
+    // A trace asked for and not written is a failure, whatever the Programmer did.
+    if (const std::optional<QString> &error = traceFile.writeError()) {
+        err << "zub: " << *error << Qt::endl;
+        return std::max<int>(exitCode, CliRunner::Failed);
+    }
+    return exitCode;
 }

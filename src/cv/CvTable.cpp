@@ -22,10 +22,9 @@ QString shortened(const QString &text, qsizetype length)
 
 } // namespace
 
-CvTable::CvTable(QObject *parent) : QAbstractTableModel(parent), m_rows(defaultRows())
-{
-    rebuildIndex();
-}
+CvTable::CvTable(QObject *parent)
+    : QAbstractTableModel(parent), m_rows(defaultRows()), m_index(CvRowIndex::of(m_rows))
+{}
 
 QList<CvRow> CvTable::defaultRows(int count)
 {
@@ -34,31 +33,6 @@ QList<CvRow> CvTable::defaultRows(int count)
     for (int cv = 1; cv <= count; ++cv)
         rows.append({QString::number(cv), false, QString(), QStringLiteral("0")});
     return rows;
-}
-
-std::optional<int> CvTable::cvOfCaption(const QString &caption)
-{
-    // Signs, blanks and leading zeros are refused: such a row would be sent to a CV the user
-    // does not see written in it.
-    if (caption.isEmpty() || caption.size() > 5 || caption.front() == QLatin1Char('0'))
-        return std::nullopt;
-    int cv = 0;
-    for (const QChar c : caption) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        cv = cv * 10 + (c.unicode() - '0');
-    }
-    if (cv > kLastCv)
-        return std::nullopt;
-    return cv;
-}
-
-std::optional<int> CvTable::rowOfCv(int cv) const
-{
-    const auto found = m_rowOfCv.constFind(cv);
-    if (found == m_rowOfCv.cend())
-        return std::nullopt;
-    return found.value();
 }
 
 QString CvTable::caption(int cv) const
@@ -140,27 +114,8 @@ void CvTable::replaceRows(QList<CvRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    rebuildIndex();
+    m_index = CvRowIndex::of(m_rows);
     endResetModel();
-}
-
-void CvTable::rebuildIndex()
-{
-    m_rowOfCv.clear();
-    m_rowOfCv.reserve(m_rows.size());
-    m_duplicateCvs.clear();
-    for (int row = 0; row < cvCount(); ++row) {
-        const std::optional<int> cv = cvOfCaption(m_rows.at(row).caption);
-        if (!cv)
-            continue;
-        if (m_rowOfCv.contains(*cv))
-            m_duplicateCvs.append(*cv);
-        else
-            m_rowOfCv.insert(*cv, row);
-    }
-    std::sort(m_duplicateCvs.begin(), m_duplicateCvs.end());
-    m_duplicateCvs.erase(std::unique(m_duplicateCvs.begin(), m_duplicateCvs.end()),
-                         m_duplicateCvs.end());
 }
 
 int CvTable::rowCount(const QModelIndex &parent) const

@@ -1,23 +1,13 @@
 #pragma once
 
+#include "CvRow.h"
+#include "CvRowIndex.h"
+
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-// One row of the CV table: the CV number caption, the check mark that picks the row for range
-// and burst operations, a free description and the value as decimal text.
-struct CvRow
-{
-    QString caption;
-    bool checked = false;
-    QString description;
-    QString value;
-
-    bool operator==(const CvRow &) const = default;
-};
 
 // The CV table. Every accessor by CV number goes to the first row whose "CV Number" shows that
 // number, so a file with its rows in any order is read and written where the user sees them.
@@ -34,18 +24,21 @@ public:
     // Rows captioned 1..count, unchecked, no description, value "0".
     static QList<CvRow> defaultRows(int count = kDefaultRowCount);
 
-    static constexpr int kFirstCv = 1;
-    static constexpr int kLastCv = 65535;
+    static constexpr int kFirstCv = CvRowIndex::kFirstCv;
+    static constexpr int kLastCv = CvRowIndex::kLastCv;
 
     // The CV a caption names: plain decimal from kFirstCv to kLastCv, nothing else.
-    static std::optional<int> cvOfCaption(const QString &caption);
+    static std::optional<int> cvOfCaption(const QString &caption)
+    {
+        return CvRowIndex::cvOfCaption(caption);
+    }
 
     int cvCount() const { return int(m_rows.size()); }
     // The position of the first row showing this CV.
-    std::optional<int> rowOfCv(int cv) const;
+    std::optional<int> rowOfCv(int cv) const { return m_index.rowOfCv(cv); }
     bool hasCv(int cv) const { return rowOfCv(cv).has_value(); }
     // CVs shown by more than one row, in ascending order; only the first of those rows is used.
-    const QList<int> &duplicateCvs() const { return m_duplicateCvs; }
+    const QList<int> &duplicateCvs() const { return m_index.duplicateCvs(); }
 
     // Accessors for the row showing CV n. Getters return empty / false and setters do nothing
     // when no row shows it.
@@ -73,9 +66,7 @@ public:
 private:
     void rowChanged(int row, Column first, Column last, const QList<int> &roles);
     void setRowChecked(int row, bool checked);
-    void rebuildIndex();
 
     QList<CvRow> m_rows;
-    QHash<int, int> m_rowOfCv;
-    QList<int> m_duplicateCvs;
+    CvRowIndex m_index;
 };

@@ -2,30 +2,12 @@
 
 #include "CvFields.h"
 #include "CvFile.h"
+#include "CvRecords.h"
 #include "CvTable.h"
 #include "RangeBounds.h"
 #include "UserPrompts.h"
 
 #include <QFileInfo>
-#include <QStringList>
-
-namespace {
-
-// Enough numbers to find the rows; a file of thousands of repeats would not fit on screen.
-constexpr int kListedDuplicates = 10;
-
-QString duplicatesMessage(const QList<int> &cvs)
-{
-    QStringList numbers;
-    for (const int cv : cvs.first(std::min<qsizetype>(cvs.size(), kListedDuplicates)))
-        numbers << QString::number(cv);
-    if (cvs.size() > kListedDuplicates)
-        numbers << QStringLiteral("...");
-    return QStringLiteral("More than one row shows CV %1: the first of these rows is used.")
-        .arg(numbers.join(QStringLiteral(", ")));
-}
-
-} // namespace
 
 CvTableActions::CvTableActions(CvTable &table, CvFields &fields, UserPrompts &prompts,
                                QObject *parent)
@@ -34,14 +16,16 @@ CvTableActions::CvTableActions(CvTable &table, CvFields &fields, UserPrompts &pr
 
 bool CvTableActions::loadCvFile(const QString &name)
 {
-    CvFile::ParseResult result = CvFile::load(name);
-    if (const QString *error = std::get_if<QString>(&result)) {
+    auto read = CvRecords::load(name, CvRecords::Format::CvFile);
+    if (const QString *error = std::get_if<QString>(&read)) {
         m_prompts.message(*error);
         return false;
     }
-    m_table.replaceRows(std::move(std::get<QList<CvRow>>(result)));
-    if (!m_table.duplicateCvs().isEmpty())
-        m_prompts.message(duplicatesMessage(m_table.duplicateCvs()));
+    CvRecordSet &set = std::get<CvRecordSet>(read);
+    const QString duplicates = set.duplicatesMessage();
+    m_table.replaceRows(std::move(set.rows));
+    if (!duplicates.isEmpty())
+        m_prompts.message(duplicates);
     return true;
 }
 

@@ -36,4 +36,14 @@ std::optional<QString> save(const QString &path, const QByteArray &bytes)
     return std::nullopt;
 }
 
+std::optional<QString> checkSavable(const QString &path)
+{
+    // Opening creates the temporary file beside the target; without a commit it is removed.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    file.cancelWriting();
+    return std::nullopt;
+}
+
 } // namespace WholeFile

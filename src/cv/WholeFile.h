@@ -15,6 +15,9 @@ std::variant<QByteArray, QString> read(const QString &path, qint64 maxSize,
                                        const QString &tooLarge);
 // Writes atomically: on failure the previous file is left as it was. Returns the error, if any.
 std::optional<QString> save(const QString &path, const QByteArray &bytes);
+// Whether save could start: the folder takes a new file there. Nothing is left behind. Returns
+// the error, if any, as save would word it.
+std::optional<QString> checkSavable(const QString &path);
 
 // Reads the file and parses it with parse (bytes → variant<rows, error>); an error names the
 // file.

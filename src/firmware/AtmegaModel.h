@@ -15,6 +15,9 @@ struct AtmegaModel
     quint8 signatureByte3 = 0;
     int pageSize = 0;
     quint8 pageShift = 0;
+    // Flash below the boot section: the only bytes a firmware file may fill. The boot section
+    // holds the bootloader that does the writing.
+    int applicationFlashBytes = 0;
 };
 
 namespace AtmegaModels {

@@ -1,54 +1,53 @@
 #include "DecoderWrite.h"
 
 #include "AtmegaModel.h"
-#include "BootloaderSession.h"
 #include "CvOperations.h"
+#include "FlashSession.h"
 #include "LineLog.h"
 #include "ModelCheck.h"
-#include "PageTransfer.h"
 #include "ProgrammerLink.h"
 #include "TrackPower.h"
 
 DecoderWrite::DecoderWrite(ProgrammerLink &link, TrackPower &power, CvOperations &cvs, LineLog &log,
                            QObject *parent)
     : QObject(parent), m_link(link), m_power(power), m_cvs(cvs), m_log(log),
-      m_session(new BootloaderSession(link, log, this))
+      m_session(new FlashSession(link, log, this))
 {
-    connect(m_session, &BootloaderSession::progress, this, &DecoderWrite::progress);
-}
-
-DecoderWrite::Result DecoderWrite::ended(Outcome outcome, const QString &message)
-{
-    Result result;
-    result.outcome = outcome;
-    result.message = message;
-    return result;
+    connect(m_session, &FlashSession::progress, this, &DecoderWrite::progress);
 }
 
 DecoderWrite::Result DecoderWrite::run(const Job &job)
 {
+    // The file is judged before a byte goes out: a bad or empty one must not cost the decoder
+    // its CVs.
+    const ImageBuild::Result build =
+        ImageBuild::build(job.firmwareText, job.coded, AtmegaModels::current());
+    if (build.loadError) {
+        for (const QString &line : build.logLines)
+            m_log.addLine(line);
+        m_log.addLine(kCvsKeptLog);
+        return Result::ended(Outcome::BadImage, build.message);
+    }
+
     LinkHold hold(m_link);
     // A cancel that ended an earlier operation is not this write's.
     m_link.setCancelRequested(false);
-    m_cancelCountAtStart = m_link.cancelCount();
-    if (job.coded) {
-        Result checked = checkModel(job);
-        if (isCancelled()) {
-            // Nothing was written, and a read the cancel cut short is no other model.
-            checked.outcome = Outcome::Cancelled;
-            checked.message.clear();
-            return checked;
-        }
-        if (checked.outcome == Outcome::ModelMismatch)
-            return checked;
+    Result result;
+    if (job.coded)
+        result = checkModel(job);
+    if (result.outcome == Outcome::Written) {
+        for (const QString &line : build.logLines)
+            m_log.addLine(line);
+        m_link.clock().pump();
+        const QString attached = result.attachedModelText;
+        result = transfer(build.image);
+        result.attachedModelText = attached;
     }
-    emit transferStarted();
-    m_link.clock().pump();
-    m_link.pauseMs(kStepMs);
-
-    Result result = transfer(job);
-    // Whatever happened after the model check, the decoder may hold half a firmware: its CVs
-    // go back to their factory values.
+    if (result.outcome != Outcome::Written) {
+        m_log.addLine(kCvsKeptLog);
+        return result;
+    }
+    // The decoder holds its new firmware: its CVs go back to their factory values.
     m_log.addLine(QStringLiteral("Wait CV's Reset"));
     m_link.clock().pump();
     m_link.pauseMs(kStepMs);
@@ -59,89 +58,64 @@ DecoderWrite::Result DecoderWrite::run(const Job &job)
 DecoderWrite::Result DecoderWrite::checkModel(const Job &job)
 {
     m_log.addLine(ModelCheck::kReadingLog);
+    // The power switching clears the link's cancel flag for its own exchanges; a cancel pressed
+    // meanwhile still shows in the count.
+    const quint64 cancelsBefore = m_link.cancelCount();
     m_power.powerOn();
     QList<std::optional<quint8>> reads;
     for (const int cv : ModelCheck::kModelCvs) {
+        if (m_link.cancelCount() != cancelsBefore)
+            break;
         const CvResult read = m_cvs.readCv(cv);
         reads.append(read.isOk() ? std::optional<quint8>(read.value) : std::nullopt);
         if (!read.isOk())
             break;
     }
+    const bool cancelledWhileReading = m_link.cancelCount() != cancelsBefore;
     const ModelCheck::Result model = ModelCheck::evaluate(reads, job.fileModel);
-    m_log.addLine(model.logLine);
+    if (!cancelledWhileReading)
+        m_log.addLine(model.logLine);
     m_power.powerOff();
     m_link.pauseMs(kModelSettleMs);
     m_link.clock().pump();
 
     Result result;
+    // Nothing was written, and a read the cancel cut short is no other model.
+    if (m_link.cancelCount() != cancelsBefore)
+        result.outcome = Outcome::Cancelled;
+    else if (!model.matches)
+        result = Result::ended(Outcome::ModelMismatch, ModelCheck::kMismatchMessage);
     result.attachedModelText = model.attachedText;
-    if (!model.matches) {
-        result.outcome = Outcome::ModelMismatch;
-        result.message = ModelCheck::kMismatchMessage;
-    }
     return result;
 }
 
-DecoderWrite::Result DecoderWrite::transfer(const Job &job)
+DecoderWrite::Result DecoderWrite::transfer(const FirmwareImage &image)
 {
-    const ImageBuild::Result build = ImageBuild::build(job.firmwareText, job.coded);
-    for (const QString &line : build.logLines)
-        m_log.addLine(line);
+    emit transferStarted();
     m_link.clock().pump();
-    if (build.loadError)
-        return ended(Outcome::BadFile, build.message);
+    m_link.pauseMs(kStepMs);
+    if (m_link.isCancelRequested())
+        return Result::ended(Outcome::Cancelled);
 
-    if (isCancelled())
-        return ended(Outcome::Cancelled);
     m_link.write(QByteArray(1, kStartBootloader));
+    // From here every way out closes the bootloader, so the Programmer takes commands again.
     if (!awaitLetter(kBootloaderStarted)) {
-        return isCancelled() ? ended(Outcome::Cancelled)
-                             : ended(Outcome::NoBootloaderStart, kNoStartMessage);
+        closeBeforePrompt();
+        return m_link.isCancelRequested()
+                   ? Result::ended(Outcome::Cancelled)
+                   : Result::ended(Outcome::NoBootloaderStart, kNoStartMessage);
     }
     m_log.addLine(QStringLiteral("Wait For Bootloader start"));
     if (!awaitLetter(kPrompt)) {
-        return isCancelled() ? ended(Outcome::Cancelled)
-                             : ended(Outcome::NoPrompt, kNoPromptMessage);
+        closeBeforePrompt();
+        return m_link.isCancelRequested() ? Result::ended(Outcome::Cancelled)
+                                          : Result::ended(Outcome::NoPrompt, kNoPromptMessage);
     }
-
-    const AtmegaModel &model = AtmegaModels::current();
-    PageTransfer pages(PageTransfer::Target::Decoder, build.image, model);
-    const BootloaderSession::Identity identity = m_session->identify(model, kHelloSettleMs);
-    // A cancel cuts the identification short: its missing bytes say nothing about the chip.
-    if (isCancelled()) {
-        sendEndFrame(pages);
-        return ended(Outcome::Cancelled);
-    }
-    switch (identity) {
-    case BootloaderSession::Identity::Matches:
-        break;
-    case BootloaderSession::Identity::WrongMicroprocessor:
-        return ended(Outcome::WrongMicroprocessor, BootloaderSession::kWrongMicroprocessorMessage);
-    case BootloaderSession::Identity::Mismatch:
-        return ended(Outcome::NotIdentified);
-    }
-
-    const BootloaderSession::PagesEnd end = m_session->sendPages(pages, kStepMs);
-    sendEndFrame(pages);
-    if (end == BootloaderSession::PagesEnd::Written) {
-        m_log.addLine(QStringLiteral("Write DONE !!!"));
-        m_link.clock().pump();
-        return ended(Outcome::Written);
-    }
-    return ended(end == BootloaderSession::PagesEnd::Cancelled ? Outcome::Cancelled
-                                                               : Outcome::PagesFailed,
-                 pages.failureMessage());
-}
-
-bool DecoderWrite::isCancelled() const
-{
-    return m_link.cancelCount() != m_cancelCountAtStart;
-}
-
-void DecoderWrite::sendEndFrame(const PageTransfer &pages)
-{
-    m_link.purge(true, true);
-    m_link.write(pages.closingBytes());
+    FlashSession::Plan plan;
+    plan.target = PageTransfer::Target::Decoder;
+    plan.helloSettleMs = kHelloSettleMs;
+    plan.frameSettleMs = kStepMs;
+    return m_session->run(image, AtmegaModels::current(), plan);
 }
 
 bool DecoderWrite::awaitLetter(char letter)
@@ -150,6 +124,17 @@ bool DecoderWrite::awaitLetter(char letter)
     request.letters = QByteArray(1, letter);
     request.timeLimitMs = kBootloaderAnswerMs;
     return m_link.wait(request).sawLetter();
+}
+
+void DecoderWrite::closeBeforePrompt()
+{
+    // A bootloader still starting would miss the end frame: its prompt is given a moment first.
+    WaitFor prompt;
+    prompt.letters = QByteArray(1, kPrompt);
+    prompt.timeLimitMs = kClosingPromptMs;
+    prompt.cancellable = false;
+    m_link.wait(prompt);
+    m_session->close(PageTransfer::Target::Decoder);
 }
 
 void DecoderWrite::resetCvs()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FlashOutcome.h"
 #include "ImageBuild.h"
 
 #include <QObject>
@@ -8,16 +9,17 @@
 
 #include <optional>
 
-class BootloaderSession;
+class FlashSession;
 class CvOperations;
 class LineLog;
-class PageTransfer;
 class ProgrammerLink;
 class TrackPower;
 
-// "Write Device": checks the decoder's model for a coded file, starts the decoder's bootloader
-// through the Programmer, sends the image page by page and resets the decoder's CVs afterwards.
-// Log lines go to the firmware log as they happen; the message to show comes back in the result.
+// "Write Device": builds and checks the image, checks the decoder's model for a coded file,
+// starts the decoder's bootloader through the Programmer, sends the image page by page and, once
+// every page was taken, resets the decoder's CVs. A refused, failed or cancelled write leaves the
+// CVs alone. Log lines go to the firmware log as they happen; the message to show comes back in
+// the result.
 class DecoderWrite : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,9 @@ public:
     static constexpr char kPrompt = '>';
     // The Programmer and the bootloader answer within a second; ten give a slow decoder room.
     static constexpr int kBootloaderAnswerMs = 10000;
+    // How long a write given up before the prompt still waits for it, so the end frame reaches
+    // a bootloader that was starting.
+    static constexpr int kClosingPromptMs = 1000;
     static constexpr int kModelSettleMs = 1000;
     static constexpr int kStepMs = 100;
     static constexpr int kHelloSettleMs = 10;
@@ -42,17 +47,11 @@ public:
         QStringLiteral("The decoder's bootloader did not answer (no '>' within 10 seconds). "
                        "Check the decoder's connection and try again.");
 
-    enum class Outcome {
-        Written,
-        ModelMismatch,
-        BadFile,
-        NoBootloaderStart,
-        NoPrompt,
-        WrongMicroprocessor,
-        NotIdentified,
-        PagesFailed,
-        Cancelled,
-    };
+    // Said whenever a write ends without having written the whole image.
+    static inline const QString kCvsKeptLog = QStringLiteral("CV values left as they were");
+
+    using Outcome = FlashOutcome;
+    using Result = FlashResult;
 
     struct Job
     {
@@ -60,13 +59,6 @@ public:
         // Set for a coded file (or after a Programmer update): the model is checked first.
         std::optional<ImageBuild::CodedOrigin> coded;
         QString fileModel; // the model field the user sees
-    };
-
-    struct Result
-    {
-        Outcome outcome = Outcome::Written;
-        QString message; // for a message box; empty when there is nothing to show
-        QString attachedModelText;
     };
 
     DecoderWrite(ProgrammerLink &link, TrackPower &power, CvOperations &cvs, LineLog &log,
@@ -82,20 +74,14 @@ signals:
     void transferStarted();
 
 private:
-    static Result ended(Outcome outcome, const QString &message = {});
     Result checkModel(const Job &job);
-    Result transfer(const Job &job);
+    Result transfer(const FirmwareImage &image);
     bool awaitLetter(char letter);
-    // Whether the user cancelled since this write began, even when a step inside it (a CV
-    // read, the power off) has cleared the link's flag since.
-    bool isCancelled() const;
-    // Sent after a failure or a cancel too, so the bootloader stops waiting for pages.
-    void sendEndFrame(const PageTransfer &pages);
+    void closeBeforePrompt();
 
     ProgrammerLink &m_link;
     TrackPower &m_power;
     CvOperations &m_cvs;
     LineLog &m_log;
-    BootloaderSession *m_session = nullptr;
-    quint64 m_cancelCountAtStart = 0;
+    FlashSession *m_session = nullptr;
 };

@@ -9,7 +9,8 @@ target_link_libraries(zub_firmware_files PUBLIC Qt6::Core)
 
 zub_add_core_library(zub_firmware_core
     AtmegaModel.cpp AtmegaModel.h
-    BootloaderSession.cpp BootloaderSession.h
+    FlashOutcome.h
+    FlashSession.cpp FlashSession.h
     DecoderWrite.cpp DecoderWrite.h
     EmbeddedFirmware.cpp EmbeddedFirmware.h
     FirmwareFile.cpp FirmwareFile.h

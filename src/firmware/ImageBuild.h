@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtmegaModel.h"
 #include "HexImage.h"
 
 #include <QString>
@@ -29,7 +30,13 @@ struct Result
     QStringList logLines;
 };
 
-// origin is set when the text came from a coded file or the embedded image.
-Result build(const QStringList &firmwareText, const std::optional<CodedOrigin> &origin);
+// A refusal when a byte of the image lies outside the model's application flash: the address
+// it would be written to, so the user can find it in the file.
+std::optional<QString> outsideFlash(const FirmwareImage &image, const AtmegaModel &model);
+
+// origin is set when the text came from a coded file or the embedded image. An image that does
+// not fit the model's application flash is a load error too: nothing of it may be sent.
+Result build(const QStringList &firmwareText, const std::optional<CodedOrigin> &origin,
+             const AtmegaModel &model);
 
 } // namespace ImageBuild

@@ -8,8 +8,9 @@ PageTransfer::PageTransfer(Target target, const FirmwareImage &image, const Atme
       m_pageCount(PageFrames::pageCount(image, model))
 {}
 
-QByteArray PageTransfer::frame() const
+QByteArray PageTransfer::frame()
 {
+    ++m_framesSent;
     const QByteArray data = PageFrames::pageData(m_image, m_pageIndex, m_model);
     return m_target == Target::Decoder ? PageFrames::decoderFrame(pageNumber(), data)
                                        : PageFrames::programmerFrame(pageNumber(), data);
@@ -32,7 +33,7 @@ QByteArray PageTransfer::closingBytes() const
 {
     if (m_target == Target::Decoder)
         return PageFrames::decoderEndFrame();
-    return hasFailed() ? QByteArray() : PageFrames::programmerEndBytes();
+    return isFinished() || m_framesSent == 0 ? PageFrames::programmerEndBytes() : QByteArray();
 }
 
 QString PageTransfer::failureMessage() const

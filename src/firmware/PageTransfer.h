@@ -31,13 +31,14 @@ public:
     quint16 pageNumber() const { return quint16(m_firstPage + m_pageIndex); }
     int failuresInARow() const { return m_failures; }
 
-    // The frame of the page to send now.
-    QByteArray frame() const;
+    // The frame of the page to send now; asking for it counts it as sent.
+    QByteArray frame();
     // Takes the answer to the last frame (nothing: no answer in time) and returns the log line.
     QString answer(std::optional<quint8> reply);
 
-    // Sent after the last page. The decoder gets its end frame after a failure too; a failed
-    // Programmer update sends nothing.
+    // Sent when the transfer stops. The decoder gets its end frame after a failure or a cancel
+    // too; the Programmer gets its end bytes only while its flash is whole (every page written,
+    // or none sent), so a half-written Programmer stays in its bootloader for the next update.
     QByteArray closingBytes() const;
     QString failureMessage() const;
 
@@ -51,4 +52,5 @@ private:
     int m_pageCount = 0;
     int m_pageIndex = 0;
     int m_failures = 0;
+    int m_framesSent = 0;
 };

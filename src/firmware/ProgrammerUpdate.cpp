@@ -1,35 +1,36 @@
 #include "ProgrammerUpdate.h"
 
 #include "AtmegaModel.h"
-#include "BootloaderSession.h"
+#include "FlashSession.h"
 #include "HexImage.h"
 #include "ImageBuild.h"
 #include "LineLog.h"
-#include "PageTransfer.h"
 #include "ProgrammerLink.h"
 #include "UpgradeQuestion.h"
 #include "UserPrompts.h"
 
 ProgrammerUpdate::ProgrammerUpdate(ProgrammerLink &link, LineLog &log, QObject *parent)
-    : QObject(parent), m_link(link), m_log(log), m_session(new BootloaderSession(link, log, this))
+    : QObject(parent), m_link(link), m_log(log), m_session(new FlashSession(link, log, this))
 {
-    connect(m_session, &BootloaderSession::progress, this, &ProgrammerUpdate::progress);
-}
-
-ProgrammerUpdate::Result ProgrammerUpdate::ended(Outcome outcome, const QString &message)
-{
-    Result result;
-    result.outcome = outcome;
-    result.message = message;
-    return result;
+    connect(m_session, &FlashSession::progress, this, &ProgrammerUpdate::progress);
 }
 
 ProgrammerUpdate::Result ProgrammerUpdate::run(const CodedFile::Content &firmware)
 {
+    // A bad image never costs the port its speed nor the Programmer its firmware.
+    const ImageBuild::Result build =
+        ImageBuild::build(HexImage::splitLines(firmware.text),
+                          ImageBuild::CodedOrigin{firmware.modelName, firmware.firmwareVersion},
+                          AtmegaModels::current());
+    for (const QString &line : build.logLines)
+        m_log.addLine(line);
+    if (build.loadError)
+        return Result::ended(Outcome::BadImage, build.message);
+
     LinkHold hold(m_link);
     // A cancel that ended an earlier operation is not this update's.
     m_link.setCancelRequested(false);
-    Result result = transfer(firmware);
+    Result result = transfer(build.image);
     // Back to the speed every other operation talks at, whatever happened.
     if (!reopenAt(kApplicationBaud)) {
         const QString failure = reopenFailure(kApplicationBaud);
@@ -60,61 +61,42 @@ std::optional<ProgrammerUpdate::Outcome> ProgrammerUpdate::offer(const CodedFile
     return result.outcome;
 }
 
-ProgrammerUpdate::Result ProgrammerUpdate::transfer(const CodedFile::Content &firmware)
+ProgrammerUpdate::Result ProgrammerUpdate::transfer(const FirmwareImage &image)
 {
-    const ImageBuild::Result build =
-        ImageBuild::build(HexImage::splitLines(firmware.text),
-                          ImageBuild::CodedOrigin{firmware.modelName, firmware.firmwareVersion});
-    for (const QString &line : build.logLines)
-        m_log.addLine(line);
-    if (build.loadError)
-        return ended(Outcome::BadImage, build.message);
-
     if (!reopenAt(kApplicationBaud))
-        return ended(Outcome::PortFailed, reopenFailure(kApplicationBaud));
+        return Result::ended(Outcome::PortFailed, reopenFailure(kApplicationBaud));
     m_link.purge(true, true);
     m_link.write(QByteArray(1, kRestart));
     m_link.pauseMs(kRestartSettleMs);
     if (!reopenAt(kBootloaderBaud))
-        return ended(Outcome::PortFailed, reopenFailure(kBootloaderBaud));
+        return Result::ended(Outcome::PortFailed, reopenFailure(kBootloaderBaud));
     m_link.purge(true, true);
 
     WaitFor prompt;
     prompt.letters = QByteArray(1, kPrompt);
     prompt.timeLimitMs = kPromptMs;
     if (!m_link.wait(prompt).sawLetter()) {
-        return m_link.isCancelRequested() ? ended(Outcome::Cancelled)
-                                          : ended(Outcome::NoPrompt, kNoPromptMessage);
+        // Its flash is untouched: the end bytes start the old firmware again.
+        m_session->close(PageTransfer::Target::Programmer);
+        return m_link.isCancelRequested() ? Result::ended(Outcome::Cancelled)
+                                          : Result::ended(Outcome::NoPrompt, kNoPromptMessage);
     }
 
-    const AtmegaModel &model = AtmegaModels::current();
-    const BootloaderSession::Identity identity = m_session->identify(model, kHelloSettleMs);
-    // A cancel cuts the identification short: its missing bytes say nothing about the chip.
-    if (m_link.isCancelRequested())
-        return ended(Outcome::Cancelled);
-    switch (identity) {
-    case BootloaderSession::Identity::Matches:
-        break;
-    case BootloaderSession::Identity::WrongMicroprocessor:
-        return ended(Outcome::WrongMicroprocessor, BootloaderSession::kWrongMicroprocessorMessage);
-    case BootloaderSession::Identity::Mismatch:
-        return ended(Outcome::NotIdentified);
-    }
-
-    PageTransfer pages(PageTransfer::Target::Programmer, build.image, model);
-    const BootloaderSession::PagesEnd end = m_session->sendPages(pages, 0);
-    if (end != BootloaderSession::PagesEnd::Written) {
-        return ended(end == BootloaderSession::PagesEnd::Cancelled ? Outcome::Cancelled
-                                                                   : Outcome::PagesFailed,
-                     pages.failureMessage());
-    }
-    m_link.purge(true, true);
-    m_link.write(pages.closingBytes());
-    m_log.addLine(QStringLiteral("Write DONE !!!"));
+    FlashSession::Plan plan;
+    plan.target = PageTransfer::Target::Programmer;
+    plan.helloSettleMs = kHelloSettleMs;
+    plan.frameSettleMs = 0;
+    const Result result = m_session->run(image, AtmegaModels::current(), plan);
+    if (result.outcome != Outcome::Written)
+        return result;
     m_log.addLine(QStringLiteral("Programmer Ready to Use"));
     m_link.clock().pump();
-    m_link.pauseMs(kRestartAfterUpdateMs);
-    return ended(Outcome::Written);
+    // The Programmer restarts by itself: a Ctrl-C or Cancel may cut this wait short.
+    WaitFor restart;
+    restart.readBytes = false;
+    restart.timeLimitMs = kRestartAfterUpdateMs;
+    m_link.wait(restart);
+    return result;
 }
 
 bool ProgrammerUpdate::reopenAt(qint32 baud)
@@ -136,9 +118,8 @@ QString ProgrammerUpdate::reopenFailure(qint32 baud) const
     QString reason;
     if (const auto error = m_link.lastOpenError())
         reason = QStringLiteral(": ") + error->text;
-    return QStringLiteral("The port %1 could not be reopened at %2 baud%3. It stays closed; "
-                          "choose it again with \"Com. Setup\".")
+    return QStringLiteral("The port %1 could not be reopened at %2 baud%3. It stays closed; %4")
         .arg(m_link.portName())
         .arg(baud)
-        .arg(reason);
+        .arg(reason, m_reopenAdvice);
 }

@@ -1,19 +1,22 @@
 #pragma once
 
 #include "CodedFile.h"
+#include "FlashOutcome.h"
+#include "HexImage.h"
 
 #include <QObject>
 #include <QString>
 
 #include <optional>
 
-class BootloaderSession;
+class FlashSession;
 class LineLog;
 class UserPrompts;
 class ProgrammerLink;
 
-// Writes a coded firmware into the Programmer itself: 'R' at 9600 baud restarts it into its
-// bootloader, which takes the pages at 115200 baud. The port always ends at 9600 baud, or closed
+// Writes a coded firmware into the Programmer itself: the image is built and checked first, then
+// 'R' at 9600 baud restarts the Programmer into its bootloader, which takes the pages at 115200
+// baud. The port always ends at 9600 baud, or closed
 // with the port failure set when it cannot be reopened.
 class ProgrammerUpdate : public QObject
 {
@@ -34,22 +37,8 @@ public:
         QStringLiteral("The Programmer's bootloader did not answer (no '>' within 10 seconds). "
                        "Switch the Programmer off and on, then try the update again.");
 
-    enum class Outcome {
-        Written,
-        BadImage,
-        PortFailed,
-        NoPrompt,
-        WrongMicroprocessor,
-        NotIdentified,
-        PagesFailed,
-        Cancelled,
-    };
-
-    struct Result
-    {
-        Outcome outcome = Outcome::Written;
-        QString message; // for a message box; empty when there is nothing to show
-    };
+    using Outcome = FlashOutcome;
+    using Result = FlashResult;
 
     struct Offer
     {
@@ -61,6 +50,9 @@ public:
     ProgrammerUpdate(ProgrammerLink &link, LineLog &log, QObject *parent = nullptr);
 
     Result run(const CodedFile::Content &firmware);
+    // What the user is told to do when the port cannot be reopened, in the words of the place the
+    // update was started from.
+    void setReopenAdvice(const QString &advice) { m_reopenAdvice = advice; }
     // Asks whether to update when there is something to ask, updates on Yes and shows how it
     // ended. Nothing when no update ran.
     std::optional<Outcome> offer(const CodedFile::Content &firmware, const Offer &offer,
@@ -70,13 +62,13 @@ signals:
     void progress(int pagesWritten, int pageCount);
 
 private:
-    static Result ended(Outcome outcome, const QString &message = {});
-    Result transfer(const CodedFile::Content &firmware);
+    Result transfer(const FirmwareImage &image);
     // Closes and reopens the port at baud; on failure the port stays closed and failed.
     bool reopenAt(qint32 baud);
     QString reopenFailure(qint32 baud) const;
 
     ProgrammerLink &m_link;
     LineLog &m_log;
-    BootloaderSession *m_session = nullptr;
+    FlashSession *m_session = nullptr;
+    QString m_reopenAdvice = QStringLiteral("choose it again with \"Com. Setup\".");
 };

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "FlashPages.h"
-#include "TimedBytes.h"
-
-#include <QByteArray>
-#include <QList>
+#include "FlashBootloader.h"
 
 // A decoder's flash bootloader together with the Programmer letter that starts it: 'B' is answered
 // 'b', the bootloader prompts '>' once it runs, '<' asks who it is ("NmcS!"), then 132-byte page
@@ -16,7 +12,7 @@ public:
     static constexpr int kPageSize = FlashPages::kPageSize;
     static constexpr char kStart = 'B';
     static constexpr char kStarted = 'b';
-    static constexpr char kPrompt = '>';
+    static constexpr char kPrompt = FlashBootloader::kPrompt;
     static constexpr int kFrameLength = kPageSize + 4;
     static constexpr int kStartMs = 500; // from 'b' until the bootloader runs
     // A frame whose bytes stop coming for this long is dropped, so the next one starts clean.
@@ -24,24 +20,20 @@ public:
     static constexpr int kIdleMs = 5000;
     static inline const QByteArray kEndFrame = QByteArrayLiteral("\xFF\xFF\xFE");
 
-    DeviceReplies receive(quint8 byte, qint64 nowMs);
+    DeviceReplies receive(quint8 byte, qint64 nowMs) { return m_loader.receive(byte, nowMs); }
 
-    bool isActive() const { return m_state != State::Idle; }
-    // True once the end frame closed a transfer.
-    bool isFinished() const { return m_finished; }
-    const QByteArray &flash() const { return m_flash.flash(); }
-    const QList<FlashPages::Page> &pages() const { return m_flash.pages(); }
-    FlashFaults &faults() { return m_flash.faults(); }
+    bool isActive() const { return m_loader.isActive(); }
+    // True once the end frame closed the bootloader since it was started.
+    bool isFinished() const { return m_loader.isFinished(); }
+    const QByteArray &flash() const { return m_loader.flash(); }
+    const QList<FlashPages::Page> &pages() const { return m_loader.pages(); }
+    FlashFaults &faults() { return m_loader.faults(); }
 
 private:
-    enum class State { Idle, Starting, AwaitingHello, Frames };
-
-    DeviceReplies completeFrame(qint64 nowMs);
-
-    State m_state = State::Idle;
-    FlashPages m_flash;
-    QByteArray m_frame;
-    qint64 m_lastByteMs = 0;
-    qint64 m_promptMs = 0;
-    bool m_finished = false;
+    FlashBootloader m_loader{{.start = kStart,
+                              .startedReply = QByteArray(1, kStarted),
+                              .startMs = kStartMs,
+                              .pageNumberChecksum = true,
+                              .endBytes = kEndFrame,
+                              .idleMs = kIdleMs}};
 };

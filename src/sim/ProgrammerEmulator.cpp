@@ -133,8 +133,11 @@ void ProgrammerEmulator::receiveByte(quint8 byte, qint64 arrivalUs)
         sendDeviceReplies(m_decoderFlash.receive(byte, arrivalUs / kUsPerMs));
         return;
     }
+    // After 'B' the decoder's flash bootloader takes '<', and its end frame from a host that gave
+    // up waiting for the prompt; '(' opens the burst bootloader instead.
     if (m_bootloader.isActive() && std::exchange(m_bootloaderChoicePending, false) &&
-        byte == quint8(FlashPages::kHello)) {
+        (byte == quint8(FlashPages::kHello) ||
+         byte == quint8(DecoderFlashBootloader::kEndFrame[0]))) {
         m_bootloader.stop();
         enterDecoderFlash(arrivalUs);
         sendDeviceReplies(m_decoderFlash.receive(byte, arrivalUs / kUsPerMs));
@@ -289,7 +292,9 @@ bool ProgrammerEmulator::receiveByProgrammerBootloader(quint8 byte, qint64 arriv
     }
     sendDeviceReplies(m_programmerLoader->receive(byte, arrivalUs / kUsPerMs));
     if (!m_programmerLoader->isActive()) {
-        m_programmerFlash = m_programmerLoader->flash();
+        // A restart before any page was written runs the firmware it had.
+        if (m_programmerLoader->completedUpdates() > 0)
+            m_programmerFlash = m_programmerLoader->flash();
         m_completedProgrammerUpdates += m_programmerLoader->completedUpdates();
         m_programmerLoader.reset();
     }

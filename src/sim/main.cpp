@@ -108,7 +108,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<TracingDevice> tracing;
     if (!options.tracePath.isEmpty()) {
         // The server's clock starts with the pseudo-terminal: its times are the trace's.
-        if (const std::optional<QString> error = traceFile.open(options.tracePath, 0)) {
+        const QStringList otherFiles{options.replayPath, options.recordPath};
+        if (const std::optional<QString> error = traceFile.open(options.tracePath, 0, otherFiles)) {
             QTextStream(stderr) << *error << '\n';
             return 1;
         }
@@ -132,6 +133,10 @@ int main(int argc, char *argv[])
     const int status = app.exec();
     if (!options.recordPath.isEmpty() && !writeRecord(emulator, options.recordPath)) {
         QTextStream(stderr) << "cannot write " << options.recordPath << '\n';
+        return 1;
+    }
+    if (const std::optional<QString> &error = traceFile.writeError()) {
+        QTextStream(stderr) << *error << '\n';
         return 1;
     }
     return status;

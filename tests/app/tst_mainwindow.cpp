@@ -554,6 +554,59 @@ private slots:
                  QDir::cleanPath(QDir(bench.folder.path()).filePath("default.ccv")));
     }
 
+    // Closing the window (its Close, a logout, SIGTERM) during a decoder flash first lets the
+    // flash end and close the decoder's bootloader; then the window shuts down as always.
+    void closeDuringAFlashClosesTheBootloaderFirst()
+    {
+        Bench bench;
+        MainWindow &window = bench.open();
+        window.connectProgrammer();
+        window.pages().setCurrentIndex(5);
+        QByteArray hex;
+        for (int at = 0; at < 40 * 128; at += 16) {
+            QByteArray record = QByteArray::fromHex("10") + char(at >> 8) + char(at & 0xFF) + '\0';
+            for (int i = 0; i < 16; ++i)
+                record.append(char(at + i));
+            quint8 sum = 0;
+            for (const char byte : record)
+                sum = quint8(sum + quint8(byte));
+            hex += ':' + (record + char(quint8(-sum))).toHex().toUpper() + '\n';
+        }
+        hex += ":00000001FF\n";
+        const QString path = QDir(bench.folder.path()).filePath(QStringLiteral("big.hex"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(hex) == hex.size());
+        file.close();
+        bench.prompts.fileAnswers.push_back(path);
+        window.pages()
+            .currentWidget()
+            ->findChild<QPushButton *>(QStringLiteral("BitBtn1"))
+            ->click();
+        bool closed = false;
+        bench.clock.onPump = [&] {
+            if (!closed && bench.emulator.decoderFlash().pages().size() >= 3) {
+                closed = true;
+                QVERIFY(!window.close());
+            }
+        };
+
+        window.pages()
+            .currentWidget()
+            ->findChild<QPushButton *>(QStringLiteral("BitBtn3"))
+            ->click();
+        bench.clock.onPump = nullptr;
+
+        QVERIFY(closed);
+        QVERIFY(bench.emulator.decoderFlash().pages().size() < 40);
+        QVERIFY(bench.emulator.decoderFlash().isFinished());
+        QVERIFY(!letters(bench.emulator).contains('W'));
+        // The shut-down ran after the flash: power off, then the port closed.
+        QVERIFY(letters(bench.emulator).endsWith(QStringLiteral("FR")));
+        QVERIFY(!bench.simulated.isOpen());
+        QVERIFY(bench.prompts.messages.isEmpty() ||
+                !bench.prompts.messages.last().startsWith(QStringLiteral("Flash Write")));
+    }
+
     void closeWithoutProgrammerSendsNothingButStillWaitsAndCloses()
     {
         Bench bench;

@@ -1,4 +1,3 @@
-#include "BootloaderSession.h"
 #include "CliOptions.h"
 #include "CliRunner.h"
 #include "CodedEncoder.h"
@@ -6,6 +5,7 @@
 #include "EmbeddedFirmware.h"
 #include "FirmwareFile.h"
 #include "FirmwareRig.h"
+#include "FlashSession.h"
 #include "ModelCheck.h"
 #include "PageFrames.h"
 #include "ProgrammerEmulator.h"
@@ -67,7 +67,8 @@ QByteArray embeddedImage()
     const CodedFile::Content firmware = EmbeddedFirmware::content();
     const ImageBuild::Result build =
         ImageBuild::build(HexImage::splitLines(firmware.text),
-                          ImageBuild::CodedOrigin{firmware.modelName, firmware.firmwareVersion});
+                          ImageBuild::CodedOrigin{firmware.modelName, firmware.firmwareVersion},
+                          AtmegaModels::current());
     return build.image.bytes.left(build.image.length);
 }
 
@@ -153,6 +154,10 @@ private slots:
             << QByteArray(":10000000FFFF\n") << ImageBuild::kFormatErrorMessage;
         QTest::newRow("no data") << QByteArray(":00000001FF\n") << ImageBuild::kEmptyMessage;
         QTest::newRow("missing file") << QByteArray() << QStringLiteral("Cannot open");
+        QTest::newRow("garbage") << QByteArray("garbage\n") << ImageBuild::kFormatErrorMessage;
+        QTest::newRow("into the boot section")
+            << FirmwareRig::hexText(HexRecords::counting(16), 0x3800).join('\n').toLatin1()
+            << QStringLiteral("address 0x380F");
     }
     void unusableFileIsRefused()
     {
@@ -164,7 +169,10 @@ private slots:
         FlashBench b;
         QCOMPARE(b.run({"flash", "decoder", path}), int(CliRunner::Failed));
         QVERIFY2(b.errText.contains(message), qPrintable(b.errText));
-        QVERIFY(!b.letters().contains('B'));
+        // Nothing past the version request: no bootloader, no CV reset.
+        QCOMPARE(b.letters(), QByteArray("V"));
+        if (!content.isEmpty())
+            QVERIFY2(b.errText.contains(DecoderWrite::kCvsKeptLog), qPrintable(b.errText));
     }
 
     // Every bootloader fault ends the command with exit code 1 and what went wrong.
@@ -179,9 +187,8 @@ private slots:
             << false << false << QByteArray() << 5 << kDecoderCorrupted;
         QTest::newRow("decoder: bootloader silent")
             << false << true << QByteArray() << 0 << DecoderWrite::kNoPromptMessage;
-        QTest::newRow("decoder: other microprocessor")
-            << false << false << QByteArray("XmcS!") << 0
-            << BootloaderSession::kWrongMicroprocessorMessage;
+        QTest::newRow("decoder: other microprocessor") << false << false << QByteArray("XmcS!") << 0
+                                                       << FlashSession::kWrongMicroprocessorMessage;
         QTest::newRow("decoder: wrong signature")
             << false << false << QByteArray("NmcX!") << 0 << QStringLiteral("did not identify");
         QTest::newRow("Programmer: pages not acknowledged")
@@ -218,6 +225,41 @@ private slots:
         QVERIFY2(b.errText.contains(message), qPrintable(b.errText));
         QCOMPARE(b.port.baudRate(), 9600);
         QCOMPARE(b.emulator.completedProgrammerUpdates(), 0);
+    }
+
+    // Ctrl-C while the updated Programmer restarts ends the wait for it at once.
+    void interruptDuringTheRestartWaitIsHeard()
+    {
+        FlashBench b;
+        qint64 interruptedAtMs = -1;
+        b.clock.onPump = [&] {
+            if (interruptedAtMs < 0 && b.emulator.completedProgrammerUpdates() == 1) {
+                interruptedAtMs = b.clock.nowMs();
+                b.runner.interrupt();
+            }
+        };
+
+        b.run({"flash", "programmer", "--yes"});
+
+        QVERIFY(interruptedAtMs >= 0);
+        QVERIFY2(b.clock.nowMs() - interruptedAtMs < ProgrammerUpdate::kRestartAfterUpdateMs / 2,
+                 qPrintable(QString::number(b.clock.nowMs() - interruptedAtMs)));
+        QCOMPARE(b.port.baudRate(), 9600);
+    }
+
+    // An adapter gone with the restart: zub tells what to do in its own terms, not the window's.
+    void programmerLostAtTheRestartIsReportedForTheCommandLine()
+    {
+        FlashBench b;
+        // The version request is the first byte, 'R' the second.
+        b.emulator.faults().disappearAfterBytes = 2;
+
+        QCOMPARE(b.run({"flash", "programmer", "--yes"}), int(CliRunner::NoProgrammer));
+
+        QVERIFY2(b.errText.contains(QStringLiteral("could not be reopened at 115200 baud")),
+                 qPrintable(b.errText));
+        QVERIFY2(b.errText.contains(QStringLiteral("run the update again")), qPrintable(b.errText));
+        QVERIFY2(!b.errText.contains(QStringLiteral("Com. Setup")), qPrintable(b.errText));
     }
 
     // "Programmer Update" asks first; zub takes the answer from --yes or the terminal, and
@@ -347,11 +389,12 @@ private slots:
         } else {
             QVERIFY(b.emulator.decoderFlash().pages().size() <= pagesAtInterrupt + 1);
             QVERIFY(b.emulator.decoderFlash().pages().size() < 16);
-            // The end frame follows the last page sent; the CVs are reset, power left off.
+            // The end frame follows the last page sent; the CVs are left alone, power off.
             const QByteArray received = b.emulator.receivedData();
-            QVERIFY(received.contains(PageFrames::decoderEndFrame()));
+            QVERIFY(received.endsWith(PageFrames::decoderEndFrame()));
             QVERIFY(b.emulator.decoderFlash().isFinished());
             QVERIFY(!b.emulator.trackPowerOn());
+            QVERIFY(!b.letters().contains('W'));
         }
     }
 
@@ -370,7 +413,7 @@ private slots:
         FlashBench b;
         bool interrupted = false;
         b.clock.onPump = [&] {
-            if (!interrupted && b.emulator.receivedData().contains(BootloaderSession::kHello)) {
+            if (!interrupted && b.emulator.receivedData().contains(FlashSession::kHello)) {
                 interrupted = true;
                 b.runner.interrupt();
             }
@@ -382,7 +425,7 @@ private slots:
         QCOMPARE(exitCode, int(CliRunner::Failed));
         QVERIFY(interrupted);
         QVERIFY2(b.errText.endsWith(QStringLiteral("zub: cancelled\n")), qPrintable(b.errText));
-        QVERIFY2(!b.errText.contains(BootloaderSession::kWrongMicroprocessorMessage),
+        QVERIFY2(!b.errText.contains(FlashSession::kWrongMicroprocessorMessage),
                  qPrintable(b.errText));
         QVERIFY2(!b.errText.contains(QStringLiteral("writing page")), qPrintable(b.errText));
         QCOMPARE(b.port.baudRate(), 9600);
@@ -390,6 +433,27 @@ private slots:
         QCOMPARE(b.emulator.completedProgrammerUpdates(), 0);
         // Only a decoder's bootloader gets its end frame after a cancel.
         QCOMPARE(b.emulator.decoderFlash().isFinished(), !programmer);
+    }
+
+    // A coded file's model and version reach the terminal with their control characters shown,
+    // not obeyed: they come from the file, not from the program.
+    void headerTextIsEscaped()
+    {
+        QTemporaryDir dir;
+        const QByteArray header = "Mdl:\x1b[2J4711 Ver:\x1b]0;\x07\n";
+        const QString path =
+            writeFile(dir, "decoder.cod",
+                      CodedEncoder::encode(header + hexFileBytes(HexRecords::counting(200))));
+        FlashBench b;
+        QCOMPARE(b.run({"flash", "decoder", path}), int(CliRunner::Failed));
+        QVERIFY2(b.errText.contains(QStringLiteral("File for Model:\\x1b[2J4711, Software "
+                                                   "Version:\\x1b]0;\\x07")),
+                 qPrintable(b.errText));
+        QVERIFY2(b.errText.contains(QStringLiteral("file model \\x1b[2J4711")),
+                 qPrintable(b.errText));
+        QVERIFY(!b.errText.contains(QChar(0x1b)));
+        QVERIFY(!b.errText.contains(QChar(0x07)));
+        QVERIFY(!b.letters().contains('B'));
     }
 };
 

@@ -195,6 +195,23 @@ private slots:
             << QStringList{"cv", "write", "--from", "a.ccv", "1=2"} << "--from";
         QTest::newRow("nothing to write") << QStringList{"cv", "write"} << "--from";
         QTest::newRow("value above a byte") << QStringList{"cv", "write", "1=256"} << "\"256\"";
+        QTest::newRow("negative value") << QStringList{"cv", "write", "1=-1"} << "\"-1\"";
+        QTest::newRow("Arabic-Indic digit value")
+            << QStringList{"cv", "write", "29=6", QString::fromUtf8("1=\u0663")}
+            << QString::fromUtf8("\"\u0663\"");
+        QTest::newRow("full-width digit value")
+            << QStringList{"cv", "write", QString::fromUtf8("1=\uff13")}
+            << QString::fromUtf8("\"\uff13\"");
+        QTest::newRow("Devanagari digit CV")
+            << QStringList{"cv", "write", QString::fromUtf8("\u0967=3")}
+            << QString::fromUtf8("\"\u0967\"");
+        QTest::newRow("full-width digit in a CV list")
+            << QStringList{"cv", "read", QString::fromUtf8("1-\uff13")}
+            << QString::fromUtf8("\"\uff13\"");
+        QTest::newRow("Arabic-Indic digit address")
+            << QStringList{"loco", QString::fromUtf8("\u0663"), "--stop"} << "ADDR";
+        QTest::newRow("full-width digit speed")
+            << QStringList{"loco", "3", "--speed", QString::fromUtf8("\uff11")} << "--speed";
         QTest::newRow("not a pair") << QStringList{"cv", "write", "29"} << "\"29\"";
         QTest::newRow("CV twice") << QStringList{"cv", "write", "1=2", "1=3"} << "CV 1";
         QTest::newRow("diff with one source") << QStringList{"cv", "diff", "a.ccv"} << "sources";

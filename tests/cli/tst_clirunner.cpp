@@ -1,3 +1,4 @@
+#include "BurstBootloader.h"
 #include "CliOptions.h"
 #include "CliRunner.h"
 #include "CvSource.h"
@@ -10,7 +11,10 @@
 #include "TracingPort.h"
 #include "VirtualLinkClock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +39,16 @@ struct RunnerBench
             list.append(text);
         }
         return list;
+    }
+
+    // The CV reads and writes the Programmer received, then the burst's records.
+    QStringList cvTraffic() const
+    {
+        QStringList traffic = commands().filter(QRegularExpression("^[CW] "));
+        for (const BurstBootloader::Record &record : emulator.burstRecords())
+            traffic.append(
+                QStringLiteral("burst CV %1 = %2").arg(record.cvIndex + 1).arg(record.value));
+        return traffic;
     }
 
     QStringList commandLetters() const
@@ -62,6 +76,25 @@ QString hex(int byte)
 {
     return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
 }
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// CV file records: caption, check mark, description, value.
+QByteArray cvFileRecord(const char *caption, bool checked, const char *value)
+{
+    return QByteArray(caption) + "\r\n" + (checked ? "1" : "0") + "\r\n\r\n" + value + "\r\n";
+}
+
+// Records showing CVs 29, 1 and 17, in that order, and an unchecked CV 2 that is not written.
+const QByteArray kShuffledCvFile = cvFileRecord("29", true, "38") + cvFileRecord("1", true, "4") +
+                                   cvFileRecord("2", false, "99") + cvFileRecord("17", true, "192");
+const QByteArray kShuffledCsv = "cv,checked,description,value\r\n29,1,,38\r\n1,0,,4\r\n17,1,"
+                                "\"speed, top\",192\r\n";
 
 } // namespace
 
@@ -252,6 +285,181 @@ private slots:
         QCOMPARE(restore.outText, QStringLiteral("cv  a  b\n"));
     }
 
+    // Each record of a file goes to the CV its row shows, wherever the row stands in the file.
+    void cvFilesByNumber_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("traffic");
+
+        const QByteArray inOrder = cvFileRecord("1", true, "4") + cvFileRecord("17", true, "192") +
+                                   cvFileRecord("29", true, "38");
+        const QStringList writes{"W 00 01 04", "W 00 11 c0", "W 00 1d 26"};
+        const QStringList reads{"C 00 01", "C 00 11", "C 00 1d"};
+        QTest::newRow("write 1, 17, 29") << "loco.ccv" << inOrder << QStringList{} << writes;
+        QTest::newRow("write 29 before 1")
+            << "loco.ccv" << kShuffledCvFile << QStringList{} << writes;
+        QTest::newRow("write CSV, 29 before 1")
+            << "loco.csv" << kShuffledCsv << QStringList{} << writes;
+        QTest::newRow("only changed")
+            << "loco.ccv" << kShuffledCvFile << QStringList{"--only-changed"}
+            << reads + QStringList{"W 00 01 04", "W 00 1d 26"};
+        QTest::newRow("verify") << "loco.ccv" << kShuffledCvFile << QStringList{"--verify"}
+                                << writes + reads;
+        QTest::newRow("burst") << "loco.ccv" << kShuffledCvFile << QStringList{"--burst"}
+                               << QStringList{"C 00 08", "burst CV 1 = 4", "burst CV 17 = 192",
+                                              "burst CV 29 = 38"};
+    }
+    void cvFilesByNumber()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, traffic);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        writeFile(path, bytes);
+        RunnerBench b;
+        b.emulator.decoder().setCv(1, 3);
+        b.emulator.decoder().setCv(2, 0);
+        b.emulator.decoder().setCv(3, 0);
+        b.emulator.decoder().setCv(17, 192);
+        b.emulator.decoder().setCv(29, 6);
+        QCOMPARE(b.run(QStringList{"cv", "write", "--from", path} + options), int(CliRunner::Done));
+        QCOMPARE(b.cvTraffic(), traffic);
+        QCOMPARE(int(b.emulator.decoder().cv(1)), 4);
+        QCOMPARE(int(b.emulator.decoder().cv(2)), 0);
+        QCOMPARE(int(b.emulator.decoder().cv(3)), 0);
+        QCOMPARE(int(b.emulator.decoder().cv(17)), 192);
+        QCOMPARE(int(b.emulator.decoder().cv(29)), 38);
+    }
+
+    // Two files are compared by the CVs their rows show, with no Programmer on the port.
+    void diffOfTwoFilesByNumber_data()
+    {
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("the same CVs, other order")
+            << cvFileRecord("1", true, "4") + cvFileRecord("17", true, "192") +
+                   cvFileRecord("29", true, "38")
+            << int(CliRunner::Done) << "cv,a,b\n";
+        QTest::newRow("one value differs")
+            << cvFileRecord("17", true, "192") + cvFileRecord("29", true, "6") +
+                   cvFileRecord("1", true, "4")
+            << int(CliRunner::Failed) << "cv,a,b\n29,38,6\n";
+        QTest::newRow("a CV only in one")
+            << cvFileRecord("1", true, "4") + cvFileRecord("29", true, "38")
+            << int(CliRunner::Failed) << "cv,a,b\n17,192,\n";
+        QTest::newRow("leading zeros are the same value")
+            << cvFileRecord("1", true, "004") + cvFileRecord("17", true, "192") +
+                   cvFileRecord("29", true, "038")
+            << int(CliRunner::Done) << "cv,a,b\n";
+    }
+    void diffOfTwoFilesByNumber()
+    {
+        QFETCH(QByteArray, second);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.ccv");
+        const QString b = dir.filePath("b.ccv");
+        writeFile(a, kShuffledCvFile);
+        writeFile(b, second);
+        RunnerBench bench;
+        bench.emulator.faults().silent = true;
+        QCOMPARE(bench.run({"cv", "diff", a, b, "--format", "csv"}), exitCode);
+        QCOMPARE(bench.outText, output);
+        QVERIFY(bench.emulator.receivedData().isEmpty());
+    }
+
+    // A file whose rows do not say plainly which CV gets which value is refused whole.
+    void ambiguousFilesWriteNothing_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("checked row shows no CV")
+            << "a.ccv" << cvFileRecord("1", true, "4") + cvFileRecord("x17", true, "5")
+            << "\"x17\" is not a CV number";
+        QTest::newRow("checked row repeats a CV")
+            << "a.ccv" << cvFileRecord("29", false, "6") + cvFileRecord("29", true, "38")
+            << "CV 29 appears twice";
+        QTest::newRow("leading zero")
+            << "a.csv" << QByteArray("cv,checked,description,value\n1,1,,4\n029,1,,38\n")
+            << "\"029\" is not a CV number";
+    }
+    void ambiguousFilesWriteNothing()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        writeFile(path, bytes);
+        RunnerBench b;
+        QCOMPARE(b.run({"cv", "write", "--from", path}), int(CliRunner::Failed));
+        QVERIFY2(b.errText.contains(error), qPrintable(b.errText));
+        QVERIFY(b.cvTraffic().isEmpty());
+    }
+
+    // Rows a CV file leaves unchecked, or that repeat an unchecked CV, are not written.
+    void uncheckedRowsStayOut()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ccv");
+        writeFile(path, cvFileRecord("5", false, "1") + cvFileRecord("5", false, "2") +
+                            cvFileRecord("abc", false, "3") + cvFileRecord("30", true, "13"));
+        RunnerBench b;
+        QCOMPARE(b.run({"cv", "write", "--from", path}), int(CliRunner::Done));
+        QCOMPARE(b.cvTraffic(), QStringList{"W 00 1e 0d"});
+    }
+
+    // A destination that cannot be written is found before any CV is read.
+    void readOutUnwritableIsFoundFirst_data()
+    {
+        QTest::addColumn<QString>("outName"); // below a temporary folder, or absolute
+        QTest::newRow("folder missing") << "none/loco.ccv";
+        QTest::newRow("a folder, not a file") << "folder";
+        QTest::newRow("CSV in a missing folder") << "none/loco.csv";
+        QTest::newRow("folder nobody may write") << "/proc/zub-loco.ccv";
+    }
+    void readOutUnwritableIsFoundFirst()
+    {
+        QFETCH(QString, outName);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const QString out = outName.startsWith('/') ? outName : dir.filePath(outName);
+        RunnerBench b;
+        QCOMPARE(b.run({"cv", "read", "1-3", "--out", out}), int(CliRunner::Failed));
+        QVERIFY2(b.errText.contains(QStringLiteral("Cannot write %1").arg(out)),
+                 qPrintable(b.errText));
+        QCOMPARE(b.commandLetters().count(QStringLiteral("C")), 0);
+        QVERIFY(!QFileInfo(out).isFile());
+    }
+
+    // A destination lost while reading: the values read are printed rather than thrown away.
+    void readOutLostLateShowsTheValues()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("stick");
+        QVERIFY(QDir(dir.path()).mkdir("stick"));
+        const QString out = folder + "/loco.ccv";
+        RunnerBench b;
+        b.emulator.decoder().setCv(1, 3);
+        b.emulator.decoder().setCv(29, 6);
+        b.clock.onPump = [&] {
+            if (b.commandLetters().contains(QStringLiteral("C")) && QFileInfo::exists(folder))
+                QDir(folder).removeRecursively();
+        };
+        QCOMPARE(b.run({"cv", "read", "1,29", "--out", out, "--format", "csv"}),
+                 int(CliRunner::Failed));
+        QVERIFY2(b.errText.contains(QStringLiteral("Cannot write %1").arg(out)),
+                 qPrintable(b.errText));
+        QCOMPARE(b.outText, QStringLiteral("cv,value\n1,3\n29,6\n"));
+    }
+
     void diffOfTwoFiles()
     {
         QTemporaryDir dir;
@@ -274,6 +482,47 @@ private slots:
         QCOMPARE(b.run({"cv", "write", "--from", path}), int(CliRunner::Usage));
         QVERIFY(b.errText.contains(QStringLiteral("CV 29: value \"NR\"")));
         QCOMPARE(b.commandLetters().count(QStringLiteral("W")), 0);
+    }
+
+    // A value that is not ASCII decimal from 0 to 255 stops the whole batch, named with its row
+    // or argument, before anything is sent.
+    void badValuesSendNothing_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("fromFile");
+        const QList<std::pair<const char *, QString>> values{
+            {"256", "256"},
+            {"-1", "-1"},
+            {"300", "300"},
+            {"Arabic-Indic three", QString::fromUtf8("\u0663")},
+            {"full-width three", QString::fromUtf8("\uff13")},
+            {"plus sign", "+3"},
+        };
+        for (const auto &[name, value] : values) {
+            QTest::addRow("file, %s", name) << value << true;
+            QTest::addRow("argument, %s", name) << value << false;
+        }
+    }
+    void badValuesSendNothing()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, fromFile);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.csv");
+        RunnerBench b;
+        QStringList arguments{"cv", "write"};
+        if (fromFile) {
+            QVERIFY(!CvSource::save(path, {{1, "", "3"}, {17, "", value}, {29, "", "6"}}));
+            arguments << "--from" << path;
+        } else {
+            arguments << "1=3"
+                      << "17=" + value << "29=6";
+        }
+        QCOMPARE(b.run(arguments), int(CliRunner::Usage));
+        QVERIFY(b.cvTraffic().isEmpty());
+        if (fromFile)
+            QVERIFY2(b.errText.contains(QStringLiteral("%1: CV 17: value \"%2\"").arg(path, value)),
+                     qPrintable(b.errText));
     }
 
     void burstWritesEveryCv()

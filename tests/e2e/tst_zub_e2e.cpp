@@ -1,6 +1,9 @@
 #include "SimProcess.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -66,6 +69,77 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.startsWith(out), qPrintable(run.out));
         QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
+    }
+
+    // A trace or --out that is one of the command's files is refused before it is opened, so
+    // the file is left as it was.
+    void traceNamingAnInputIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // "IN" is the input file, "LINK" a link to it
+        QTest::addColumn<QString>("input");
+        QTest::newRow("trace is the CV file written")
+            << QStringList{"--trace", "IN", "cv", "write", "--from", "IN"} << "loco.ccv";
+        QTest::newRow("trace is the CV file, through a link")
+            << QStringList{"--trace", "LINK", "cv", "write", "--from", "IN"} << "loco.ccv";
+        QTest::newRow("trace is a file compared")
+            << QStringList{"--trace", "LINK", "cv", "diff", "IN", "decoder"} << "loco.ccv";
+        QTest::newRow("trace is the firmware file")
+            << QStringList{"--trace", "IN", "flash", "decoder", "LINK"} << "decoder.hex";
+        QTest::newRow("trace is the --out file")
+            << QStringList{"--trace", "LINK", "cv", "read", "1", "--out", "IN"} << "loco.ccv";
+    }
+    void traceNamingAnInputIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, input);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(input);
+        const QByteArray content = input.endsWith(".hex") ? QByteArray(":00000001FF\n")
+                                                          : QByteArray("1\r\n1\r\n\r\n3\r\n");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QVERIFY(QFile::link(path, dir.filePath("link")));
+        arguments.replaceInStrings(QRegularExpression("^IN$"), path);
+        arguments.replaceInStrings(QRegularExpression("^LINK$"), dir.filePath("link"));
+        const ZubRun run = runZub(QStringList{"--port", "SIM"} + arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("is the same file as")), qPrintable(run.err));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+
+    // A trace that cannot be written fails the command loudly.
+    void traceOnAFullDisk()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("this system has no /dev/full");
+        const ZubRun run = runZub({"--port", "SIM", "--trace", "/dev/full", "cv", "read", "8"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("cannot write the trace /dev/full")),
+                 qPrintable(run.err));
+    }
+
+    // Two files are compared with no Programmer anywhere.
+    void diffOfTwoFilesNeedsNoPort()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.ccv");
+        const QString b = dir.filePath("b.csv");
+        for (const auto &[path, bytes] :
+             {std::pair{a, QByteArray("29\r\n1\r\n\r\n6\r\n1\r\n1\r\n\r\n3\r\n")},
+              std::pair{b, QByteArray("cv,checked,description,value\n1,1,,3\n29,1,,38\n")}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const ZubRun run =
+            runZub({"--port", "/dev/zub-no-such-port", "cv", "diff", a, b, "--format", "csv"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QStringLiteral("cv,a,b\n29,6,38\n"));
     }
 
     // A termination signal (Ctrl-C sends its sibling) stops a long read between CVs.

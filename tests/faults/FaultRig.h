@@ -2,8 +2,10 @@
 
 #include "AccessoryControl.h"
 #include "CvRig.h"
+#include "DecoderWrite.h"
 #include "EmulatorRig.h"
 #include "LocomotiveControl.h"
+#include "ProgrammerUpdate.h"
 
 // Every operation a user can start, wired as the main window wires them, against the emulated
 // Programmer on virtual time.
@@ -12,17 +14,22 @@ struct FaultRig : CvRig<EmulatedLine>
     // Every line logged on any page and every message shown, in that order.
     QStringList outcome() const
     {
-        return locoLog.lines + accessoryLog.lines + cvLog.lines + prompts.messages;
+        return locoLog.lines + accessoryLog.lines + cvLog.lines + firmwareLog.lines +
+               prompts.messages;
     }
     void clearOutcome()
     {
         locoLog.lines.clear();
         accessoryLog.lines.clear();
         cvLog.lines.clear();
+        firmwareLog.lines.clear();
         prompts.messages.clear();
     }
 
     MemoryLog accessoryLog;
+    MemoryLog firmwareLog;
+    DecoderWrite decoderWrite{link, power, operations, firmwareLog};
+    ProgrammerUpdate programmerUpdate{link, firmwareLog};
     LocomotiveControl locomotive{link, status, power};
     AccessoryControl accessory{link, status};
     // The pages show every operation's outcome, whoever started it.

@@ -1,8 +1,12 @@
 #include "FaultRig.h"
+#include "HexRecords.h"
+#include "PageFrames.h"
+#include "TerminationSignals.h"
 
 #include <QMap>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
 
 // Every operation a user can start, against every way the Programmer can misbehave: it must end
@@ -30,6 +34,9 @@ struct Operation
     QMap<int, QString> typedValues;
     // The CV page logs nothing when the Programmer does not take a single CV command.
     bool silentWithoutAck = false;
+    // Waits for no acknowledgement of a command letter: the Programmer update talks to the
+    // bootloader after a bare 'R'.
+    bool ackless = false;
 };
 
 const QStringList kSuccessLines = {"POWER ON",       "POWER OFF",      "RESET uC",
@@ -97,18 +104,57 @@ Operation operation(const QString &name, int limitMs, std::function<void(FaultRi
                     std::function<void(FaultRig &)> run, QMap<int, QString> typedValues = {},
                     bool silentWithoutAck = false)
 {
-    return {name,
-            limitMs,
-            std::move(prepare),
-            std::move(run),
-            std::move(typedValues),
-            silentWithoutAck};
+    return {
+        name, limitMs, std::move(prepare), std::move(run), std::move(typedValues), silentWithoutAck,
+        false};
+}
+
+// Three pages, the model of the emulated decoder when coded.
+DecoderWrite::Job flashJob(bool coded)
+{
+    QStringList text;
+    const QByteArray image = HexRecords::counting(3 * 128 - 20);
+    for (int at = 0; at < image.size(); at += 16)
+        text << HexRecords::data(at, image.mid(at, 16));
+    text << HexRecords::endOfFile();
+    const QString model = QStringLiteral("00004711");
+    DecoderWrite::Job job{text, std::nullopt, model};
+    if (coded)
+        job.coded = ImageBuild::CodedOrigin{model, QStringLiteral("01.00")};
+    return job;
+}
+
+CodedFile::Content programmerFirmware()
+{
+    CodedFile::Content firmware;
+    firmware.modelName = QStringLiteral("00000000");
+    firmware.firmwareVersion = QStringLiteral("04.02");
+    firmware.text = flashJob(false).firmwareText.join(QLatin1Char('\n')).toLatin1();
+    return firmware;
+}
+
+// The Firmware page shows what a flash ended with.
+void flashDecoder(FaultRig &rig, bool coded)
+{
+    rig.emulator.decoder().setModelNumber(4711);
+    const DecoderWrite::Result result = rig.decoderWrite.run(flashJob(coded));
+    if (!result.message.isEmpty())
+        rig.prompts.message(result.message);
+}
+
+void updateProgrammer(FaultRig &rig)
+{
+    const ProgrammerUpdate::Result result = rig.programmerUpdate.run(programmerFirmware());
+    if (!result.message.isEmpty())
+        rig.prompts.message(result.message);
 }
 
 QList<Operation> operations()
 {
     const auto nothing = [](FaultRig &) {};
     const auto speed20 = [](FaultRig &r) { r.locomotive.setSpeed(20); };
+    Operation programmerUpdate = operation("Programmer update", 25000, nothing, updateProgrammer);
+    programmerUpdate.ackless = true;
     // Each limit adds up the operation's settle times, acknowledgement waits, reply waits and
     // pauses, as the command table gives them.
     return {
@@ -143,6 +189,10 @@ QList<Operation> operations()
             [](FaultRig &r) { r.range.writeCvRange(); }, {}, true),
         operation("burst write", 30000, rangeOfThree,
                   [](FaultRig &r) { r.burst.burstWriteRange(); }),
+        operation("decoder flash", 40000, nothing, [](FaultRig &r) { flashDecoder(r, false); }),
+        operation("decoder flash, coded", 55000, nothing,
+                  [](FaultRig &r) { flashDecoder(r, true); }),
+        programmerUpdate,
     };
 }
 
@@ -168,9 +218,35 @@ QString faultName(Fault fault)
 const QList<Fault> kFaults = {Fault::NoAck, Fault::LateAck, Fault::Busy,
                               Fault::Noise, Fault::Silent,  Fault::Vanish};
 
+constexpr qint64 kInterruptedFlashEndsMs = 2500;
+
+enum class Flash { Decoder, CodedDecoder, Programmer };
+enum class Phase { ModelCheck, BootloaderStart, Identification, Pages };
+enum class Interrupt { Cancel, Sigint, Sigterm };
+
+// Whether the flash has reached the phase, judged by what the emulator has heard.
+bool reached(FaultRig &rig, Flash flash, Phase phase)
+{
+    const QByteArray heard = rig.emulator.receivedData();
+    switch (phase) {
+    case Phase::ModelCheck:
+        return rig.letters().contains('C');
+    case Phase::BootloaderStart:
+        return heard.contains(flash == Flash::Programmer ? 'R' : 'B');
+    case Phase::Identification:
+        return heard.contains('<');
+    case Phase::Pages:
+        return !rig.firmwareLog.lines.filter(QStringLiteral("Page Write OK")).isEmpty();
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Flash)
+Q_DECLARE_METATYPE(Phase)
+Q_DECLARE_METATYPE(Interrupt)
 
 class TestFaultMatrix : public QObject
 {
@@ -179,6 +255,8 @@ class TestFaultMatrix : public QObject
 private slots:
     void everyOperationSurvivesEveryFault_data();
     void everyOperationSurvivesEveryFault();
+    void everyFlashEndsCleanlyWhenInterrupted_data();
+    void everyFlashEndsCleanlyWhenInterrupted();
     void cleanupTestCase();
 
 private:
@@ -229,7 +307,7 @@ void TestFaultMatrix::everyOperationSurvivesEveryFault()
         QStringLiteral(" [%1 ms]").arg(tookMs);
 
     QVERIFY2(tookMs <= op.limitMs, qPrintable(QStringLiteral("took %1 ms").arg(tookMs)));
-    if (starvesTheHost(fault)) {
+    if (starvesTheHost(fault) && !(op.ackless && fault == Fault::NoAck)) {
         QVERIFY2(!claimsSuccess(outcome), qPrintable(outcome.join(" / ")));
         if (!op.silentWithoutAck)
             QVERIFY(!outcome.isEmpty());
@@ -272,6 +350,84 @@ void TestFaultMatrix::everyOperationSurvivesEveryFault()
             unread << QStringLiteral("CV %1 took %2").arg(cv).arg(value);
     }
     QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1String(", "))));
+}
+
+void TestFaultMatrix::everyFlashEndsCleanlyWhenInterrupted_data()
+{
+    QTest::addColumn<Flash>("flash");
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<Interrupt>("interrupt");
+    const QList<QPair<Flash, const char *>> flashes{{Flash::Decoder, "decoder flash"},
+                                                    {Flash::CodedDecoder, "decoder flash, coded"},
+                                                    {Flash::Programmer, "Programmer update"}};
+    const QList<QPair<Phase, const char *>> phases{{Phase::ModelCheck, "model check"},
+                                                   {Phase::BootloaderStart, "bootloader start"},
+                                                   {Phase::Identification, "identification"},
+                                                   {Phase::Pages, "pages"}};
+    const QList<QPair<Interrupt, const char *>> interrupts{{Interrupt::Cancel, "Cancel"},
+                                                           {Interrupt::Sigint, "SIGINT"},
+                                                           {Interrupt::Sigterm, "SIGTERM"}};
+    for (const auto &[flash, flashName] : flashes) {
+        for (const auto &[phase, phaseName] : phases) {
+            if (phase == Phase::ModelCheck && flash != Flash::CodedDecoder)
+                continue;
+            for (const auto &[interrupt, interruptName] : interrupts)
+                QTest::addRow("%s, %s, %s", flashName, phaseName, interruptName)
+                    << flash << phase << interrupt;
+        }
+    }
+}
+
+// However a flash is interrupted, it ends as cancelled, closes the bootloader it opened so the
+// Programmer takes commands again, and resets no CV: nothing was written whole.
+void TestFaultMatrix::everyFlashEndsCleanlyWhenInterrupted()
+{
+    QFETCH(Flash, flash);
+    QFETCH(Phase, phase);
+    QFETCH(Interrupt, interrupt);
+    FaultRig rig;
+    rig.emulator.decoder().setModelNumber(4711);
+    // The signals come as the programs take them: through the pipe into the event loop.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested,
+                     [&rig] { rig.link.setCancelRequested(true); });
+    rig.clock.processQtEvents = true;
+    bool interrupted = false;
+    qint64 interruptedAtMs = 0;
+    rig.clock.onPump = [&] {
+        if (interrupted || !reached(rig, flash, phase))
+            return;
+        interrupted = true;
+        interruptedAtMs = rig.clock.nowMs();
+        if (interrupt == Interrupt::Cancel)
+            rig.link.setCancelRequested(true);
+        else
+            std::raise(interrupt == Interrupt::Sigint ? SIGINT : SIGTERM);
+    };
+
+    const FlashResult result = flash == Flash::Programmer
+                                   ? rig.programmerUpdate.run(programmerFirmware())
+                                   : rig.decoderWrite.run(flashJob(flash == Flash::CodedDecoder));
+    rig.clock.onPump = nullptr;
+    const qint64 endedAfterMs = rig.clock.nowMs() - interruptedAtMs;
+
+    QVERIFY(interrupted);
+    QCOMPARE(result.outcome, FlashOutcome::Cancelled);
+    // What still runs after the interrupt: the page or CV read under way, the power off and its
+    // settle after a model check, a bootloader's prompt awaited before its end frame, the port's
+    // reopening.
+    QVERIFY2(endedAfterMs <= kInterruptedFlashEndsMs, qPrintable(QString::number(endedAfterMs)));
+    QVERIFY(!rig.link.isLinkBusy());
+    QCOMPARE(rig.port.baudRate(), 9600);
+    const auto commands = rig.emulator.commands();
+    QVERIFY(std::none_of(commands.begin(), commands.end(), [](const auto &command) {
+        return command.letter == 'W' && command.operands == QByteArray("\x00\x08\x01", 3);
+    }));
+    if (flash != Flash::Programmer && phase != Phase::ModelCheck)
+        QVERIFY(rig.emulator.receivedData().endsWith(PageFrames::decoderEndFrame()));
+    QVERIFY(!rig.emulator.decoderFlash().isActive());
+    QVERIFY(rig.link.requestVersion().isOk());
+    QVERIFY(!rig.emulator.inProgrammerBootloader());
 }
 
 void TestFaultMatrix::cleanupTestCase()

@@ -1,5 +1,7 @@
+#include "FirmwareFile.h"
 #include "FirmwareRig.h"
 #include "ModelCheck.h"
+#include "PageFrames.h"
 #include "PageTransfer.h"
 
 #include <QSignalSpy>
@@ -26,6 +28,20 @@ DecoderWrite::Job codedJob(const QByteArray &image, const QString &model)
             model};
 }
 
+bool resetTheCvs(const FirmwareRig &rig)
+{
+    const auto commands = rig.emulator.commands();
+    return std::any_of(commands.begin(), commands.end(), [](const ProgrammerEmulator::Command &c) {
+        return c.letter == 'W' && c.operands == QByteArray("\x00\x08\x01", 3);
+    });
+}
+
+// The Programmer takes commands again once a write has ended, however it ended.
+bool answersCommands(FirmwareRig &rig)
+{
+    return rig.link.requestVersion().isOk();
+}
+
 // Where a write is when the user cancels it before any page went out.
 enum class CancelMoment { ReadingTheModel, ModelRead, TransferStart, Identification };
 
@@ -50,6 +66,10 @@ private slots:
     void cancelBeforeThePagesSendsNone_data();
     void cancelBeforeThePagesSendsNone();
     void cancelLeftFromBeforeIsNotHeard();
+    void unusableImageSendsNothing_data();
+    void unusableImageSendsNothing();
+    void toolMadeFilesAreCheckedAgainstTheFlash_data();
+    void toolMadeFilesAreCheckedAgainstTheFlash();
     void progressCountsPages();
 };
 
@@ -62,7 +82,8 @@ void TestDecoderWrite::writesTheImageIntoTheDecoderFlash_data()
     QTest::newRow("300 bytes, three pages") << 300 << 0 << 3;
     QTest::newRow("one byte over a page multiple") << 257 << 0 << 3;
     QTest::newRow("start inside a page") << 200 << 0x150 << 3;
-    QTest::newRow("16 KiB, the whole flash") << 16 * 1024 << 0 << 128;
+    QTest::newRow("14 KiB, the whole application flash") << 14 * 1024 << 0 << 112;
+    QTest::newRow("last application page") << 128 << 0x3780 << 1;
 }
 
 void TestDecoderWrite::writesTheImageIntoTheDecoderFlash()
@@ -223,9 +244,13 @@ void TestDecoderWrite::failuresEndWithinTheirLimit()
     QCOMPARE(log.count(QStringLiteral("NACK")), unacknowledged);
     QCOMPARE(log.contains(QStringLiteral("Write DONE !!!")),
              outcome == int(DecoderWrite::Outcome::Written));
-    // Every attempt past the model check resets the CVs and lets the link go.
-    QCOMPARE(log.last(), QStringLiteral("Reset Done"));
+    // Only a whole image resets the CVs; every way out after 'B' closes the bootloader.
+    const bool written = outcome == int(DecoderWrite::Outcome::Written);
+    QCOMPARE(log.last(), written ? QStringLiteral("Reset Done") : DecoderWrite::kCvsKeptLog);
+    QCOMPARE(resetTheCvs(rig), written);
+    QVERIFY(rig.emulator.receivedData().contains(PageFrames::decoderEndFrame()));
     QVERIFY(!rig.link.isLinkBusy());
+    QVERIFY(answersCommands(rig));
     if (outcome == int(DecoderWrite::Outcome::PagesFailed))
         QVERIFY(rig.emulator.decoderFlash().isFinished());
 }
@@ -265,7 +290,7 @@ void TestDecoderWrite::cancelEndsEveryWaitAtOnce()
 
     const DecoderWrite::Result result =
         rig.decoderWrite.run(plainJob(HexRecords::counting(16 * 128)));
-    const qint64 stoppedAt = rig.emulator.commands().last().atMs; // the reset's first command
+    const qint64 stoppedAt = rig.emulator.receivedBytes().last().atMs; // the end frame
 
     QCOMPARE(result.outcome, DecoderWrite::Outcome::Cancelled);
     QCOMPARE(result.message, message);
@@ -273,8 +298,12 @@ void TestDecoderWrite::cancelEndsEveryWaitAtOnce()
     // Only the end frame and the page under way may follow the cancel.
     QVERIFY2(stoppedAt - cancelledAt < kResetBoundMs, qPrintable(QString::number(stoppedAt)));
     QVERIFY(rig.emulator.decoderFlash().pages().size() <= qMax(0, pagesBeforeCancel) + 1);
-    QCOMPARE(rig.firmwareLog.lines.last(), QStringLiteral("Reset Done"));
+    // A cancelled write leaves the CVs alone and gives the Programmer back.
+    QCOMPARE(rig.firmwareLog.lines.last(), DecoderWrite::kCvsKeptLog);
+    QVERIFY(!resetTheCvs(rig));
+    QVERIFY(rig.emulator.receivedData().endsWith(PageFrames::decoderEndFrame()));
     QVERIFY(!rig.link.isLinkBusy());
+    QVERIFY(answersCommands(rig));
 }
 
 void TestDecoderWrite::cancelBeforeThePagesSendsNone_data()
@@ -283,11 +312,11 @@ void TestDecoderWrite::cancelBeforeThePagesSendsNone_data()
     QTest::addColumn<bool>("bootloaderEntered");
     QTest::addColumn<bool>("cvsReset");
 
+    // No cancelled write resets the CVs.
     QTest::newRow("reading the model") << CancelMoment::ReadingTheModel << false << false;
-    // The power off after the reads clears the flag for its own exchanges.
     QTest::newRow("model read, power going off") << CancelMoment::ModelRead << false << false;
-    QTest::newRow("as the transfer starts") << CancelMoment::TransferStart << false << true;
-    QTest::newRow("during identification") << CancelMoment::Identification << true << true;
+    QTest::newRow("as the transfer starts") << CancelMoment::TransferStart << false << false;
+    QTest::newRow("during identification") << CancelMoment::Identification << true << false;
 }
 
 void TestDecoderWrite::cancelBeforeThePagesSendsNone()
@@ -326,8 +355,9 @@ void TestDecoderWrite::cancelBeforeThePagesSendsNone()
     // A bootloader that prompted gets its end frame, so it stops waiting for pages.
     QCOMPARE(rig.emulator.decoderFlash().isFinished(), bootloaderEntered);
     QCOMPARE(rig.firmwareLog.lines.contains(QStringLiteral("Wait CV's Reset")), cvsReset);
-    if (cvsReset)
-        QCOMPARE(rig.firmwareLog.lines.last(), QStringLiteral("Reset Done"));
+    QCOMPARE(resetTheCvs(rig), cvsReset);
+    QCOMPARE(rig.firmwareLog.lines.last(), DecoderWrite::kCvsKeptLog);
+    QVERIFY(answersCommands(rig));
     QVERIFY(!rig.emulator.trackPowerOn());
     QVERIFY(!rig.link.isLinkBusy());
 }
@@ -342,6 +372,94 @@ void TestDecoderWrite::cancelLeftFromBeforeIsNotHeard()
 
     QCOMPARE(result.outcome, DecoderWrite::Outcome::Written);
     QCOMPARE(rig.emulator.decoderFlash().pages().size(), 3);
+}
+
+void TestDecoderWrite::unusableImageSendsNothing_data()
+{
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<bool>("coded");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray page = HexRecords::counting(128);
+    QTest::newRow("no file loaded") << QStringList() << false << ImageBuild::kEmptyMessage;
+    QTest::newRow("garbage") << QStringList{"garbage"} << false << ImageBuild::kFormatErrorMessage;
+    QTest::newRow("garbage in a coded file")
+        << QStringList{"garbage"} << true << ImageBuild::kFormatErrorMessage;
+    QTest::newRow("only the end record")
+        << QStringList{HexRecords::endOfFile()} << true << ImageBuild::kEmptyMessage;
+    QTest::newRow("one byte into the boot section")
+        << FirmwareRig::hexText(HexRecords::counting(14 * 1024 + 1)) << false
+        << QStringLiteral("The firmware has a byte at address 0x3800, outside the application "
+                          "flash of the ATmega168 (0x0000 to 0x37FF). Nothing was written.");
+    QTest::newRow("extended linear address 0x0080")
+        << (QStringList{HexRecords::extendedLinear(0x0080)} + FirmwareRig::hexText(page)) << false
+        << QStringLiteral("The firmware has a byte at address 0x80007F, outside the application "
+                          "flash of the ATmega168 (0x0000 to 0x37FF). Nothing was written.");
+    QTest::newRow("page 0xFFFF, whose header is the end frame")
+        << (QStringList{HexRecords::extendedLinear(0x007F)} + FirmwareRig::hexText(page, 0xFF80))
+        << false
+        << QStringLiteral("The firmware has a byte at address 0x7FFFFF, outside the application "
+                          "flash of the ATmega168 (0x0000 to 0x37FF). Nothing was written.");
+}
+
+// A file that cannot be written whole is refused before a byte goes out: no model read, no
+// bootloader, no CV reset.
+void TestDecoderWrite::unusableImageSendsNothing()
+{
+    QFETCH(QStringList, text);
+    QFETCH(bool, coded);
+    QFETCH(QString, message);
+    FirmwareRig rig;
+    DecoderWrite::Job job{text, std::nullopt, QStringLiteral("00004711")};
+    if (coded)
+        job.coded = ImageBuild::CodedOrigin{job.fileModel, QStringLiteral("01.00")};
+
+    const DecoderWrite::Result result = rig.decoderWrite.run(job);
+
+    QCOMPARE(result.outcome, DecoderWrite::Outcome::BadImage);
+    QCOMPARE(result.message, message);
+    QCOMPARE(rig.emulator.receivedData(), QByteArray());
+    QCOMPARE(rig.firmwareLog.lines.last(), DecoderWrite::kCvsKeptLog);
+    QVERIFY(!rig.firmwareLog.lines.contains(ModelCheck::kReadingLog));
+    QVERIFY(!rig.link.isLinkBusy());
+}
+
+void TestDecoderWrite::toolMadeFilesAreCheckedAgainstTheFlash_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusedAt"); // empty: written
+
+    QTest::newRow("avr-objcopy, the whole application flash")
+        << "whole-application-flash.hex" << QString();
+    QTest::newRow("avr-objcopy, one page into the boot section") << "into-boot-section.hex"
+                                                                 << "0x387F";
+    QTest::newRow("srec_cat, at the EEPROM's address") << "eeprom-address.hex"
+                                                       << "0x80007F";
+    QTest::newRow("srec_cat, on page 0xFFFF") << "last-page-number.hex"
+                                              << "0x7FFFFF";
+}
+
+void TestDecoderWrite::toolMadeFilesAreCheckedAgainstTheFlash()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refusedAt);
+    const FirmwareFile::Loaded loaded =
+        FirmwareFile::load(QStringLiteral(ZUB_FIRMWARE_TEST_DATA "/") + file);
+    QVERIFY(loaded.readable);
+    FirmwareRig rig;
+
+    const DecoderWrite::Result result = rig.decoderWrite.run({loaded.text, std::nullopt, {}});
+
+    if (refusedAt.isEmpty()) {
+        QCOMPARE(result.outcome, DecoderWrite::Outcome::Written);
+        QCOMPARE(rig.emulator.decoderFlash().pages().size(), 112);
+        QCOMPARE(rig.emulator.decoderFlash().pages().constLast().number, quint16(0x6F));
+        return;
+    }
+    QCOMPARE(result.outcome, DecoderWrite::Outcome::BadImage);
+    QVERIFY2(result.message.contains(QStringLiteral("address ") + refusedAt),
+             qPrintable(result.message));
+    QCOMPARE(rig.emulator.receivedData(), QByteArray());
 }
 
 void TestDecoderWrite::progressCountsPages()

@@ -87,7 +87,8 @@ private slots:
         QVERIFY2(loaded.message.startsWith(message), qPrintable(loaded.message));
         if (!coded || builds)
             QCOMPARE(loaded.message, message);
-        const ImageBuild::Result built = ImageBuild::build(loaded.text, std::nullopt);
+        const ImageBuild::Result built =
+            ImageBuild::build(loaded.text, std::nullopt, AtmegaModels::current());
         QCOMPARE(!built.loadError, builds);
         if (builds)
             QCOMPARE(built.image.length, 20);

@@ -1,3 +1,4 @@
+#include "DecoderWrite.h"
 #include "FirmwarePage.h"
 #include "FirmwareRig.h"
 #include "PageLog.h"
@@ -58,6 +59,7 @@ class TestFirmwarePage : public QObject
 private slots:
     void writeDisablesTheControlsAndShowsProgress();
     void writeCancelStaysUsable();
+    void progressEndsOnTheLastPage();
 };
 
 void TestFirmwarePage::writeDisablesTheControlsAndShowsProgress()
@@ -109,7 +111,29 @@ void TestFirmwarePage::writeCancelStaysUsable()
              QStringLiteral("Flash Write Corrupted, ReFlash again the microprocessor"));
     QVERIFY(f.rig.emulator.decoderFlash().pages().size() <= 4);
     QCOMPARE(f.enabledControls(), qMakePair(8, true));
-    QCOMPARE(f.log.lines().last(), QStringLiteral("Reset Done"));
+    // A cancelled write leaves the CVs alone.
+    QCOMPARE(f.log.lines().last(), DecoderWrite::kCvsKeptLog);
+}
+
+// The bar ends on the last page, and the commands run after a transfer do not take it back.
+void TestFirmwarePage::progressEndsOnTheLastPage()
+{
+    PageRig f;
+    f.page.setProgrammerFirmware(
+        FirmwareRig::programmerFirmware(HexRecords::counting(10 * 128), QStringLiteral("04.02")),
+        false);
+    f.prompts.answers.push_back(true);
+    f.prompts.defaultAnswer = false;
+    auto *progress = f.page.findChild<QProgressBar *>(QStringLiteral("writeProgress"));
+
+    f.button(QStringLiteral("BitBtn28"))->click();
+    QCOMPARE(f.rig.emulator.completedProgrammerUpdates(), 1);
+    QCOMPARE(progress->text(), QStringLiteral("Page 10 of 10"));
+
+    f.button(QStringLiteral("BitBtn23"))->click();
+    f.button(QStringLiteral("BitBtn7"))->click();
+    f.page.autoUpdateCheck(true);
+    QCOMPARE(progress->text(), QStringLiteral("Page 10 of 10"));
 }
 
 QTEST_MAIN(TestFirmwarePage)

@@ -183,11 +183,37 @@ private slots:
                  (DeviceReplies{{10 + ProgrammerBootloader::kRestartMs, ">"}}));
         QCOMPARE(bootloader.baud(), 115200);
         QCOMPARE(bootloader.receive('<', 400), (DeviceReplies{{400, "NmcS!"}}));
+        // Page 0, all zero bytes: page number, data, data sum.
+        DeviceReplies pageAnswer;
+        for (int i = 0; i < ProgrammerBootloader::kFrameLength; ++i)
+            pageAnswer = bootloader.receive(0x00, 450);
+        QCOMPARE(pageAnswer, (DeviceReplies{{450 + FlashPages::kPageWriteMs, "!"}}));
         bootloader.receive(0xFF, 500);
         QCOMPARE(bootloader.baud(), 115200);
         bootloader.receive(0xFF, 501);
         QCOMPARE(bootloader.baud(), 9600);
         QCOMPARE(bootloader.completedUpdates(), 1);
+    }
+
+    // End bytes before any page was written restart the Programmer on its old firmware: no update
+    // was completed. They are heard from the prompt on, before the identification too.
+    void programmerEndBytesWithoutPagesCompleteNothing_data()
+    {
+        QTest::addColumn<bool>("identified");
+        QTest::newRow("after the identification") << true;
+        QTest::newRow("before the identification") << false;
+    }
+    void programmerEndBytesWithoutPagesCompleteNothing()
+    {
+        QFETCH(bool, identified);
+        ProgrammerBootloader bootloader;
+        bootloader.receive('R', 10);
+        if (identified)
+            bootloader.receive('<', 400);
+        bootloader.receive(0xFF, 500);
+        bootloader.receive(0xFF, 501);
+        QCOMPARE(bootloader.baud(), 9600);
+        QCOMPARE(bootloader.completedUpdates(), 0);
     }
 
     void faults_data()

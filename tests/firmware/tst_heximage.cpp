@@ -198,7 +198,7 @@ private slots:
         for (int i = 0; i < 200; ++i)
             coded.append(char((i * 73 + 11) & 0xFF));
         const ImageBuild::Result result =
-            ImageBuild::build(HexImage::splitLines(coded), std::nullopt);
+            ImageBuild::build(HexImage::splitLines(coded), std::nullopt, AtmegaModels::current());
         QVERIFY(result.loadError);
         QCOMPARE(result.message, ImageBuild::kFormatErrorMessage);
     }
@@ -235,7 +235,7 @@ private slots:
         const auto origin = coded ? std::optional<ImageBuild::CodedOrigin>(
                                         ImageBuild::CodedOrigin{"00001001", "01.23"})
                                   : std::nullopt;
-        const ImageBuild::Result result = ImageBuild::build(lines, origin);
+        const ImageBuild::Result result = ImageBuild::build(lines, origin, AtmegaModels::current());
         QTEST(result.loadError, "loadError");
         QTEST(result.message, "message");
         QTEST(result.logLines, "log");

@@ -1,5 +1,6 @@
-#include "BootloaderSession.h"
 #include "FirmwareRig.h"
+#include "FlashSession.h"
+#include "PageFrames.h"
 #include "ProgrammerMaintenance.h"
 #include "RecordingPrompts.h"
 
@@ -25,6 +26,8 @@ private slots:
     void cancelDuringThePages();
     void cancelBeforeThePagesSendsNone_data();
     void cancelBeforeThePagesSendsNone();
+    void badImageTouchesNothing_data();
+    void badImageTouchesNothing();
     void portLostAtTheRestartIsReported();
     void commandsWorkAfterAnUpdate();
     void offer_data();
@@ -144,7 +147,7 @@ void TestProgrammerUpdate::cancelBeforeThePagesSendsNone_data()
     QTest::addColumn<char>("cancelAfter");
 
     QTest::newRow("restart") << ProgrammerUpdate::kRestart;
-    QTest::newRow("identification") << BootloaderSession::kHello;
+    QTest::newRow("identification") << FlashSession::kHello;
 }
 
 void TestProgrammerUpdate::cancelBeforeThePagesSendsNone()
@@ -172,6 +175,40 @@ void TestProgrammerUpdate::cancelBeforeThePagesSendsNone()
     QCOMPARE(rig.port.baudRate(), 9600);
     QVERIFY(rig.port.isOpen());
     QVERIFY(!rig.link.isLinkBusy());
+    // Its flash untouched, the bootloader got its end bytes: the Programmer runs as it was.
+    QVERIFY(rig.emulator.receivedData().endsWith(PageFrames::programmerEndBytes()));
+    QVERIFY(rig.link.requestVersion().isOk());
+}
+
+void TestProgrammerUpdate::badImageTouchesNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no data") << QByteArray(":00000001FF\n") << ImageBuild::kEmptyMessage;
+    QTest::newRow("damaged") << QByteArray(":10000000\n") << ImageBuild::kFormatErrorMessage;
+    QTest::newRow("into the boot section")
+        << FirmwareRig::hexText(HexRecords::counting(128), 0x3800).join('\n').toLatin1()
+        << QStringLiteral("The firmware has a byte at address 0x387F, outside the application "
+                          "flash of the ATmega168 (0x0000 to 0x37FF). Nothing was written.");
+}
+
+// An image that cannot be written whole never restarts the Programmer nor reopens its port.
+void TestProgrammerUpdate::badImageTouchesNothing()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    FirmwareRig rig;
+    CodedFile::Content firmware = FirmwareRig::programmerFirmware({}, "04.02");
+    firmware.text = text;
+    QSignalSpy busy(&rig.link, &ProgrammerLink::linkBusyChanged);
+
+    const ProgrammerUpdate::Result result = rig.programmerUpdate.run(firmware);
+
+    QCOMPARE(result.outcome, ProgrammerUpdate::Outcome::BadImage);
+    QCOMPARE(result.message, message);
+    QCOMPARE(rig.emulator.receivedData(), QByteArray());
+    QCOMPARE(busy.size(), 0);
+    QVERIFY(rig.port.isOpen());
 }
 
 void TestProgrammerUpdate::portLostAtTheRestartIsReported()

@@ -6,9 +6,12 @@
 #include "VirtualLinkClock.h"
 #include "WireDecoder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +150,70 @@ private slots:
         QVERIFY(error);
         QVERIFY(error->startsWith(QLatin1String("cannot write the trace /nonexistent/t")));
         QVERIFY(!writer.isOpen());
+    }
+
+    // A trace named like a file the program reads is refused before that file is touched.
+    void writerRefusesAnotherFile_data()
+    {
+        QTest::addColumn<QString>("traceName"); // below the folder; "input" is the input file
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the same name") << "input.ccv" << true;
+        QTest::newRow("through dot-dot") << "sub/../input.ccv" << true;
+        QTest::newRow("through a symbolic link") << "link.ccv" << true;
+        QTest::newRow("through a hard link") << "hard.ccv" << true;
+        QTest::newRow("another file") << "wire.trace" << false;
+    }
+    void writerRefusesAnotherFile()
+    {
+        QFETCH(QString, traceName);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        const QString input = dir.filePath("input.ccv");
+        const QByteArray content("29\r\n1\r\n\r\n6\r\n");
+        {
+            QFile file(input);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QVERIFY(QFile::link(input, dir.filePath("link.ccv")));
+        QCOMPARE(::link(QFile::encodeName(input).constData(),
+                        QFile::encodeName(dir.filePath("hard.ccv")).constData()),
+                 0);
+        TraceFileWriter writer;
+        const QString trace = dir.filePath(traceName);
+        const std::optional<QString> error =
+            writer.open(trace, 0, {dir.filePath("other.hex"), QString(), input});
+        QCOMPARE(bool(error), refused);
+        QCOMPARE(writer.isOpen(), !refused);
+        writer.wireEvent(out(1, 'V'));
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        if (refused)
+            QCOMPARE(*error, QStringLiteral("cannot write the trace %1: it is the same file as %2")
+                                 .arg(trace, input));
+    }
+
+    // A trace that cannot be written (a full disk) says so instead of staying silently empty.
+    void writerReportsAFullDisk()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("this system has no /dev/full");
+        TraceFileWriter writer;
+        QVERIFY(!writer.open(QStringLiteral("/dev/full"), 0));
+        QVERIFY(!writer.writeError());
+        writer.wireEvent(out(1, 'V'));
+        QVERIFY(writer.writeError());
+        QVERIFY2(
+            writer.writeError()->startsWith(QLatin1String("cannot write the trace /dev/full:")),
+            qPrintable(*writer.writeError()));
+        QVERIFY(!writer.isOpen());
+        // Opening another trace starts afresh.
+        QTemporaryDir dir;
+        QVERIFY(!writer.open(dir.filePath("wire.trace"), 0));
+        writer.wireEvent(out(1, 'V'));
+        QVERIFY(!writer.writeError());
     }
 
     // A line break in a port's error text must not produce a line the reader refuses.

@@ -12,6 +12,7 @@
 #include "TrackPower.h"
 #include "VirtualLinkClock.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +109,27 @@ private slots:
         QVERIFY(startError);
         QVERIFY2(startError->contains(path + ": line 1 is not a trace line"),
                  qPrintable(*startError));
+    }
+
+    // Tracing a replay into the trace it replays would empty the user's bug report.
+    void traceOverTheReplayedTraceIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bug-report.trace");
+        const QByteArray content = "       0 open SIM\n      12 out 56\n";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(QFile::link(path, dir.filePath("link.trace")));
+        SimProcess sim(QStringLiteral(ZUB_SIM_PATH),
+                       {"--replay", path, "--trace", dir.filePath("link.trace")});
+        const std::optional<QString> startError = sim.start();
+        QVERIFY(startError);
+        QVERIFY2(startError->contains(QStringLiteral("is the same file as %1").arg(path)),
+                 qPrintable(*startError));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
     }
 };
 

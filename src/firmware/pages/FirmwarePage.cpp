@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 FirmwarePage::FirmwarePage(ProgrammerLink &link, DeviceStatus &status, TrackPower &power,
                            UserPrompts &prompts, PageLog &log, QWidget *parent)
     : QWidget(parent), m_link(link), m_prompts(prompts), m_log(log),
@@ -157,7 +159,7 @@ void FirmwarePage::writeDevice()
     const DecoderWrite::Result result = m_decoderWrite->run(job);
     m_attachedModel->setText(result.attachedModelText);
     setWriting(false);
-    showMessage(result.message);
+    finish(result.message);
 }
 
 void FirmwarePage::cancelWrite()
@@ -165,11 +167,18 @@ void FirmwarePage::cancelWrite()
     m_link.setCancelRequested(true);
 }
 
+void FirmwarePage::cancelToClose()
+{
+    m_closeAfterWrite = true;
+    cancelWrite();
+}
+
 void FirmwarePage::resetCvs()
 {
     setWriting(true);
     m_decoderWrite->resetCvs();
     setWriting(false);
+    finish({});
 }
 
 void FirmwarePage::test()
@@ -203,6 +212,7 @@ void FirmwarePage::updateProgrammer()
     m_fileVersion->clear();
     offerUpdate(false, false);
     setWriting(false);
+    finish({});
 }
 
 void FirmwarePage::autoUpdateCheck(bool silentSameVersion)
@@ -212,6 +222,7 @@ void FirmwarePage::autoUpdateCheck(bool silentSameVersion)
     m_fileModel->clear();
     m_fileVersion->clear();
     setWriting(false);
+    finish({});
 }
 
 void FirmwarePage::offerUpdate(bool automatic, bool silentSameVersion)
@@ -237,10 +248,19 @@ void FirmwarePage::showProgress(int pagesWritten, int pageCount)
 
 void FirmwarePage::setWriting(bool writing)
 {
+    m_writing = writing;
+    // The bar keeps showing how the last transfer ended; the next one starts it afresh.
     for (QPushButton *control : std::as_const(m_controls))
         control->setEnabled(!writing);
-    if (writing)
-        m_progress->setValue(0);
+}
+
+void FirmwarePage::finish(const QString &message)
+{
+    if (std::exchange(m_closeAfterWrite, false)) {
+        emit closeRequested();
+        return;
+    }
+    showMessage(message);
 }
 
 void FirmwarePage::showMessage(const QString &text)

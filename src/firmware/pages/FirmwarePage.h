@@ -38,6 +38,11 @@ public:
     // The check after start-up and port set-up: offers the embedded firmware when the versions
     // differ (or, unless silentSameVersion, when they are equal).
     void autoUpdateCheck(bool silentSameVersion);
+    // Whether a write, an update or a CV reset holds the link now.
+    bool isWriting() const { return m_writing; }
+    // Cancels the running transfer and asks to close the window once it has ended and closed its
+    // bootloader, without a message box in between.
+    void cancelToClose();
     // The embedded firmware; tests put their own in its place.
     void setProgrammerFirmware(const CodedFile::Content &firmware, bool standIn);
 
@@ -59,6 +64,8 @@ private:
     void offerUpdate(bool automatic, bool silentSameVersion);
     void showProgress(int pagesWritten, int pageCount);
     void setWriting(bool writing);
+    // Shows the message of an ended operation, or closes the window when that was asked meanwhile.
+    void finish(const QString &message);
     void showMessage(const QString &text);
 
     ProgrammerLink &m_link;
@@ -74,6 +81,8 @@ private:
     // Set by a coded file or an update: the next write checks the decoder's model first.
     std::optional<ImageBuild::CodedOrigin> m_codedOrigin;
 
+    bool m_writing = false;
+    bool m_closeAfterWrite = false;
     QList<QPushButton *> m_controls;
     QLineEdit *m_fileModel = nullptr;
     QLineEdit *m_fileVersion = nullptr;
