@@ -23,13 +23,19 @@
 #include "SimulatedPort.h"
 #include "TrackPower.h"
 
+#include "../common/BenchFigure.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 constexpr int kRuns = 20;
+constexpr int kSpreadRuns = 7;
 constexpr int kBitsPerByte = 10;
 constexpr int kPageWaitMs = 100; // the decoder write's pause after each frame
 
@@ -51,6 +57,12 @@ QByteArray hexFile(int bytes)
         text += ':' + record.toHex().toUpper() + "\r\n";
     }
     return text + ":00000001FF\r\n";
+}
+
+// Keeps the compiler from dropping a copy nobody reads.
+void escape(void *pointer)
+{
+    asm volatile("" : : "g"(pointer) : "memory");
 }
 
 template <typename Work> double millisecondsPerRun(Work work)
@@ -162,19 +174,34 @@ int main(int argc, char **argv)
     const QByteArray hex = hexFile(FirmwareImage::kSize);
     const QByteArray coded = *CodedEncoder::codedFile("00000000", "04.01", hex);
 
+    // HEX text to the image as the program reads it (split into lines, then parsed), interleaved
+    // run by run with a memcpy of the same bytes.
     HexImage::Result parsed;
-    const double parseMs =
-        millisecondsPerRun([&] { parsed = HexImage::parse(HexImage::splitLines(hex)); });
-    if (parsed.error != HexImage::Error::None || parsed.image.length != FirmwareImage::kSize)
-        qFatal("benchmark image does not parse");
+    std::vector<double> parseRates;
+    std::vector<double> copyRates;
+    QByteArray copyTarget(hex.size(), Qt::Uninitialized);
+    const double hexMegabytes = double(hex.size()) * kRuns / 1e6;
+    for (int run = 0; run < kSpreadRuns; ++run) {
+        const double copyMs = millisecondsPerRun([&] {
+            std::memcpy(copyTarget.data(), hex.constData(), std::size_t(hex.size()));
+            escape(copyTarget.data());
+        });
+        copyRates.push_back(hexMegabytes / (std::max(copyMs, 1e-6) * kRuns / 1000));
+        const double parseMs =
+            millisecondsPerRun([&] { parsed = HexImage::parse(HexImage::splitLines(hex)); });
+        parseRates.push_back(hexMegabytes / (parseMs * kRuns / 1000));
+    }
     QByteArray decoded;
     const double decodeMs = millisecondsPerRun([&] { decoded = CodedFile::decode(coded); });
     if (!decoded.endsWith(hex))
         qFatal("benchmark coded file does not decode");
 
     out << "64 KiB image, " << hex.size() << " bytes of HEX text:\n";
-    out << "  HEX parse into the image   " << QString::number(parseMs, 'f', 2) << " ms ("
-        << QString::number(hex.size() / parseMs / 1000, 'f', 1) << " MB/s)\n";
+    const Bench::Spread parseSpread = Bench::spreadOf(parseRates);
+    const Bench::Spread copySpread = Bench::spreadOf(copyRates);
+    out << "  HEX parse into the image   " << Bench::formatSpread(parseSpread, 1)
+        << " MB/s (min / median / max of " << kSpreadRuns << ")\n";
+    out << "  memcpy of the same bytes   " << Bench::formatSpread(copySpread, 1) << " MB/s\n";
     out << "  coded file decode          " << QString::number(decodeMs, 'f', 2) << " ms ("
         << QString::number(coded.size() / decodeMs / 1000, 'f', 1) << " MB/s)\n";
 
@@ -196,6 +223,9 @@ int main(int argc, char **argv)
         << " s\n";
     out << "  Programmer update at 115200 baud " << QString::number(programmerMs / 1000, 'f', 2)
         << " s\n";
+    Bench::printFigure(out, QStringLiteral("Intel HEX parse into the image, MB/s"),
+                       QStringLiteral("memcpy %1 MB/s").arg(copySpread.median, 0, 'f', 0),
+                       Bench::Goal::AtLeast, 400, QStringLiteral("MB/s"), parseSpread, 0);
     out.flush();
 
     const QByteArray flashHex = hexFile(flashBytes);

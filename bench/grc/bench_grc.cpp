@@ -1,11 +1,14 @@
-// Signal library benchmark: load speed of 100 library files of 50 items, and the time to draw one
-// signal and one list preview. Prints its figures; not part of the test run.
+// Signal library benchmark: parse speed of 100 libraries of 50 items against memcpy of the same
+// bytes, the load speed of the same as files, and the time to draw one signal and one list
+// preview. Prints its figures; not part of the test run.
 
 #include "GrcDescriptionParser.h"
 #include "GrcDraw.h"
 #include "GrcLibraries.h"
 #include "GrcPreview.h"
 #include "GrcWriter.h"
+
+#include "../common/BenchFigure.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,12 +17,15 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kFiles = 100;
 constexpr int kItemsPerFile = 50;
-constexpr int kLoadRuns = 5;
+constexpr int kLoadRuns = 7;
 constexpr int kDrawRuns = 2000;
 
 GrcDescLibrary fiftyItemLibrary()
@@ -45,6 +51,12 @@ template <typename Work> double microsecondsPerRun(int runs, Work work)
     for (int i = 0; i < runs; ++i)
         work();
     return double(clock.nsecsElapsed()) / 1000.0 / runs;
+}
+
+// Keeps the compiler from dropping a copy nobody reads.
+void escape(void *pointer)
+{
+    asm volatile("" : : "g"(pointer) : "memory");
 }
 
 bool platformChosen(int argc, char *argv[])
@@ -85,19 +97,52 @@ int main(int argc, char *argv[])
         files << file.fileName();
     }
 
-    double bestMs = 1e300;
+    // Parse speed from memory, interleaved run by run with a memcpy of the same bytes so that the
+    // load of a shared machine falls on both alike.
+    const double megabytes = double(bytes.size()) * kFiles / 1e6;
+    std::vector<QByteArray> buffers(kFiles, bytes);
+    std::vector<char> copyTarget(std::size_t(bytes.size()) * kFiles);
+    std::vector<double> parseRates;
+    std::vector<double> copyRates;
+    std::vector<double> fileRates;
     for (int run = 0; run < kLoadRuns; ++run) {
-        GrcLibraries libraries;
         QElapsedTimer clock;
         clock.start();
+        char *target = copyTarget.data();
+        for (const QByteArray &buffer : buffers) {
+            std::memcpy(target, buffer.constData(), std::size_t(buffer.size()));
+            target += buffer.size();
+        }
+        copyRates.push_back(megabytes / (double(std::max<qint64>(clock.nsecsElapsed(), 1)) / 1e9));
+        escape(copyTarget.data());
+
+        std::vector<std::unique_ptr<GrcLibrary>> parsed;
+        for (int i = 0; i < kFiles; ++i)
+            parsed.push_back(std::make_unique<GrcLibrary>());
+        clock.restart();
+        for (int i = 0; i < kFiles; ++i) {
+            if (parsed[std::size_t(i)]->loadFromBytes(buffers[std::size_t(i)]))
+                qFatal("benchmark bytes did not parse");
+        }
+        parseRates.push_back(megabytes / (double(clock.nsecsElapsed()) / 1e9));
+
+        GrcLibraries libraries;
+        clock.restart();
         if (!libraries.loadAll(files).isEmpty())
             qFatal("benchmark files did not load");
-        bestMs = std::min(bestMs, double(clock.nsecsElapsed()) / 1e6);
+        fileRates.push_back(megabytes / (double(clock.nsecsElapsed()) / 1e9));
     }
-    const double megabytes = double(bytes.size()) * kFiles / 1e6;
-    out << "load: " << kFiles << " files x " << kItemsPerFile << " items, " << megabytes
-        << " MB in " << bestMs << " ms (best of " << kLoadRuns << "): " << megabytes / bestMs * 1000
-        << " MB/s\n";
+    const Bench::Spread parse = Bench::spreadOf(parseRates);
+    const Bench::Spread copy = Bench::spreadOf(copyRates);
+    out << kFiles << " libraries x " << kItemsPerFile << " items, " << megabytes << " MB, "
+        << kLoadRuns << " interleaved runs, MB/s min / median / max:\n"
+        << "  parse from memory     " << Bench::formatSpread(parse, 1) << "\n"
+        << "  memcpy of the bytes   " << Bench::formatSpread(copy, 1) << "\n"
+        << "  load from the files   " << Bench::formatSpread(Bench::spreadOf(fileRates), 1) << "\n"
+        << "  parse / memcpy        " << parse.median / copy.median << " (medians)\n";
+    Bench::printFigure(out, QStringLiteral("signal library parse, MB/s"),
+                       QStringLiteral("memcpy %1 MB/s").arg(copy.median, 0, 'f', 0),
+                       Bench::Goal::AtLeast, 400, QStringLiteral("MB/s"), parse, 0);
 
     GrcLibrary library;
     if (library.loadFromBytes(bytes))

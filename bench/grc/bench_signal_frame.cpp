@@ -37,6 +37,9 @@ double cpuSeconds()
 
 int main(int argc, char **argv)
 {
+    // It paints into images only: no display is needed, so none is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     GrcLibraries libraries;

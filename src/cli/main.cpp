@@ -23,15 +23,20 @@ namespace {
 
 int listPorts(QTextStream &out, CliOptions::Format format)
 {
+    // One walk over the system's serial devices serves both the list and the USB identities: the
+    // walk is most of what the command costs.
+    QList<PortCatalog::SystemPort> ports;
     QHash<QString, QString> vendorProducts;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        ports.append({info.systemLocation(), info.description(), info.manufacturer()});
         if (info.hasVendorIdentifier() && info.hasProductIdentifier())
             vendorProducts.insert(info.systemLocation(),
                                   QStringLiteral("%1:%2")
                                       .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
                                       .arg(info.productIdentifier(), 4, 16, QLatin1Char('0')));
+    }
     const DiagnosedPortAccess access;
-    out << PortList::table(PortCatalog().availableEntries(), vendorProducts, access).render(format);
+    out << PortList::table(PortCatalog().entries(ports), vendorProducts, access).render(format);
     return CliRunner::Done;
 }
 

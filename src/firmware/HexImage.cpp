@@ -1,5 +1,6 @@
 #include "HexImage.h"
 
+#include <array>
 #include <optional>
 
 namespace HexImage {
@@ -16,70 +17,76 @@ enum RecordType : quint8 {
 };
 
 // The shortest record: ':' count(2) address(4) type(2) checksum(2).
-constexpr int kMinimumLineLength = 11;
-constexpr int kDataAt = 9;
+constexpr qsizetype kMinimumLineLength = 11;
+constexpr qsizetype kDataAt = 9;
+constexpr qint8 kNotHex = -1;
 
-int nibble(QChar c)
+// Digit values of the ASCII range; upper and lower case read alike.
+constexpr std::array<qint8, 128> kNibbles = [] {
+    std::array<qint8, 128> table{};
+    table.fill(kNotHex);
+    for (int c = '0'; c <= '9'; ++c)
+        table[std::size_t(c)] = qint8(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        table[std::size_t(c)] = qint8(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        table[std::size_t(c)] = qint8(c - 'A' + 10);
+    return table;
+}();
+
+int nibble(char16_t c)
 {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    // Upper and lower case read alike.
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
+    return c < kNibbles.size() ? kNibbles[c] : kNotHex;
 }
 
-std::optional<quint8> hexPair(const QString &line, int at)
+// The byte written by the two digits at `at`, or a negative number when either is no digit.
+int hexPair(const char16_t *text, qsizetype at)
 {
-    const int high = nibble(line.at(at));
-    const int low = nibble(line.at(at + 1));
-    if (high < 0 || low < 0)
-        return std::nullopt;
-    return quint8(high << 4 | low);
+    const int high = nibble(text[at]);
+    const int low = nibble(text[at + 1]);
+    return (high | low) < 0 ? -1 : high << 4 | low;
 }
 
+// A record's fields point into a buffer that lives as long as the parse: no allocation per line.
 struct Record
 {
     quint8 type = 0;
     quint16 address = 0;
-    QByteArray data;
+    QByteArrayView data;
 };
 
-std::optional<Record> readRecord(const QString &line)
+std::optional<Record> readRecord(QStringView line, std::array<char, 255> &buffer)
 {
-    if (!line.startsWith(QLatin1Char(':')) || line.size() < kMinimumLineLength)
+    const auto *text = reinterpret_cast<const char16_t *>(line.utf16());
+    const qsizetype length = line.size();
+    if (length < kMinimumLineLength || text[0] != u':')
         return std::nullopt;
-    const auto count = hexPair(line, 1);
-    if (!count || line.size() < kMinimumLineLength + 2 * *count)
+    const int count = hexPair(text, 1);
+    if (count < 0 || length < kMinimumLineLength + 2 * count)
         return std::nullopt;
-    const auto addressHigh = hexPair(line, 3);
-    const auto addressLow = hexPair(line, 5);
-    const auto type = hexPair(line, 7);
+    const int addressHigh = hexPair(text, 3);
+    const int addressLow = hexPair(text, 5);
+    const int type = hexPair(text, 7);
     // The checksum is taken from the end of the line, wherever that is.
-    const auto expected = hexPair(line, int(line.size()) - 2);
-    if (!addressHigh || !addressLow || !type || !expected)
+    const int expected = hexPair(text, length - 2);
+    if ((addressHigh | addressLow | type | expected) < 0)
         return std::nullopt;
 
-    Record record;
-    record.type = *type;
-    record.address = quint16(*addressHigh << 8 | *addressLow);
-    quint8 sum = quint8(*count + *addressHigh + *addressLow + *type);
-    for (int i = 0; i < *count; ++i) {
-        const auto byte = hexPair(line, kDataAt + 2 * i);
-        if (!byte)
+    quint8 sum = quint8(count + addressHigh + addressLow + type);
+    for (int i = 0; i < count; ++i) {
+        const int byte = hexPair(text, kDataAt + 2 * i);
+        if (byte < 0)
             return std::nullopt;
-        record.data.append(char(*byte));
-        sum = quint8(sum + *byte);
+        buffer[std::size_t(i)] = char(byte);
+        sum = quint8(sum + byte);
     }
-    if (quint8(-sum) != *expected)
+    if (quint8(-sum) != expected)
         return std::nullopt;
-    return record;
+    return Record{quint8(type), quint16(addressHigh << 8 | addressLow),
+                  QByteArrayView(buffer.data(), count)};
 }
 
-quint32 addressValue(const QByteArray &data)
+quint32 addressValue(QByteArrayView data)
 {
     return quint32(quint8(data[0])) << 8 | quint8(data[1]);
 }
@@ -114,7 +121,7 @@ public:
     }
 
 private:
-    bool place(quint32 address, const QByteArray &data)
+    bool place(quint32 address, QByteArrayView data)
     {
         if (!m_started) {
             m_started = true;
@@ -159,10 +166,11 @@ Result parse(const QStringList &lines)
 {
     Result result;
     ImageBuilder builder(result.image);
+    std::array<char, 255> buffer;
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].isEmpty())
             continue;
-        const auto record = readRecord(lines[i]);
+        const auto record = readRecord(lines[i], buffer);
         if (!record || !builder.add(*record)) {
             result.error = Error::Format;
             result.errorLine = i;

@@ -1,9 +1,5 @@
 #include "GrcByteReader.h"
 
-#include <QtEndian>
-
-#include <cstring>
-
 GrcFormatError::GrcFormatError(const QString &reason, qint64 offset)
     : std::runtime_error(reason.toStdString()), m_reason(reason), m_offset(offset)
 {}
@@ -13,47 +9,9 @@ void GrcByteReader::fail(const QString &reason) const
     throw GrcFormatError(reason, m_pos);
 }
 
-const char *GrcByteReader::take(qint64 length)
+void GrcByteReader::failEarlyEnd() const
 {
-    if (length < 0 || length > remaining())
-        fail(QStringLiteral("the file ends too early"));
-    const char *data = m_bytes.constData() + m_pos;
-    m_pos += length;
-    return data;
-}
-
-quint8 GrcByteReader::readByte()
-{
-    return quint8(*take(1));
-}
-
-qint16 GrcByteReader::readInt16()
-{
-    return qFromLittleEndian<qint16>(take(2));
-}
-
-quint16 GrcByteReader::readUInt16()
-{
-    return qFromLittleEndian<quint16>(take(2));
-}
-
-qint32 GrcByteReader::readInt32()
-{
-    return qFromLittleEndian<qint32>(take(4));
-}
-
-double GrcByteReader::readDouble()
-{
-    const quint64 bits = qFromLittleEndian<quint64>(take(8));
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-GrcColour GrcByteReader::readColour()
-{
-    const char *rgb = take(3);
-    return grcColour(quint8(rgb[0]), quint8(rgb[1]), quint8(rgb[2]));
+    fail(QStringLiteral("the file ends too early"));
 }
 
 QString GrcByteReader::readWideText()
@@ -63,8 +21,7 @@ QString GrcByteReader::readWideText()
         fail(QStringLiteral("a text length of %1 characters does not fit the file").arg(length));
     const char *data = take(qint64(length) * 2);
     QString text(length, Qt::Uninitialized);
-    for (qint32 i = 0; i < length; ++i)
-        text[i] = QChar(qFromLittleEndian<quint16>(data + 2 * i));
+    qFromLittleEndian<quint16>(data, length, text.data());
     return text;
 }
 
@@ -91,12 +48,6 @@ QDateTime GrcByteReader::readStamp()
                  .arg(millisecond));
     }
     return QDateTime(date, time, Qt::UTC);
-}
-
-QByteArray GrcByteReader::readRaw(qint64 length)
-{
-    const char *data = take(length);
-    return QByteArray(data, length);
 }
 
 qint32 GrcByteReader::readCount(const char *what, qint64 minBytesEach, qint64 trailingBytes)

@@ -3,9 +3,12 @@
 #include "GrcRecords.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <QtEndian>
 
+#include <cstring>
 #include <stdexcept>
 
 // Why a library file could not be read; carries the byte offset where reading stopped.
@@ -27,21 +30,34 @@ private:
 class GrcByteReader
 {
 public:
-    explicit GrcByteReader(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit GrcByteReader(QByteArrayView bytes) : m_data(bytes.data()), m_size(bytes.size()) {}
 
     qint64 pos() const { return m_pos; }
-    qint64 size() const { return m_bytes.size(); }
-    qint64 remaining() const { return size() - m_pos; }
+    qint64 size() const { return m_size; }
+    qint64 remaining() const { return m_size - m_pos; }
 
-    quint8 readByte();
-    qint16 readInt16();
-    quint16 readUInt16();
-    qint32 readInt32();
-    double readDouble();
-    GrcColour readColour();
+    // The fixed-size reads sit in the header: a library is mostly numbers, and a call per field
+    // would cost more than the read.
+    quint8 readByte() { return quint8(*take(1)); }
+    qint16 readInt16() { return qFromLittleEndian<qint16>(take(2)); }
+    quint16 readUInt16() { return qFromLittleEndian<quint16>(take(2)); }
+    qint32 readInt32() { return qFromLittleEndian<qint32>(take(4)); }
+    double readDouble()
+    {
+        const quint64 bits = qFromLittleEndian<quint64>(take(8));
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    GrcColour readColour()
+    {
+        const char *rgb = take(3);
+        return grcColour(quint8(rgb[0]), quint8(rgb[1]), quint8(rgb[2]));
+    }
     QString readWideText();
     QDateTime readStamp();
-    QByteArray readRaw(qint64 length);
+    // The next length bytes, without copying them; valid as long as the buffer read from.
+    QByteArrayView readView(qint64 length) { return QByteArrayView(take(length), length); }
 
     // A count of records of at least minBytesEach bytes, with trailingBytes more to follow.
     qint32 readCount(const char *what, qint64 minBytesEach, qint64 trailingBytes = 0);
@@ -52,8 +68,17 @@ public:
     [[noreturn]] void fail(const QString &reason) const;
 
 private:
-    const char *take(qint64 length);
+    const char *take(qint64 length)
+    {
+        if (length < 0 || length > remaining())
+            failEarlyEnd();
+        const char *data = m_data + m_pos;
+        m_pos += length;
+        return data;
+    }
+    [[noreturn]] void failEarlyEnd() const;
 
-    const QByteArray &m_bytes;
+    const char *m_data;
+    qint64 m_size;
     qint64 m_pos = 0;
 };

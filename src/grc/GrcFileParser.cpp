@@ -26,7 +26,7 @@ private:
     {
         const int signatureLength = m_reader.readByte();
         if (signatureLength > m_reader.remaining() ||
-            m_reader.readRaw(signatureLength) != QByteArrayView(kSignature))
+            m_reader.readView(signatureLength) != QByteArrayView(kSignature))
             m_reader.fail(QStringLiteral("not a signal library (no GRCLIB signature)"));
         const qint32 storedLength = m_reader.readInt32();
         if (storedLength != m_reader.size())
@@ -65,6 +65,7 @@ private:
         item->markerSize = m_reader.readDouble();
         item->itemColour = m_reader.readColour();
         const qint32 pathCount = m_reader.readCount("path", kMinPathBytes);
+        item->paths.reserve(pathCount);
         for (qint32 i = 0; i < pathCount; ++i)
             item->paths.append(readPath(*item));
         return item;
@@ -74,6 +75,7 @@ private:
     {
         auto path = std::make_unique<GrcPath>();
         const qint32 figureCount = m_reader.readCount("figure", kMinFigureBytes, 2);
+        path->figures.reserve(std::size_t(figureCount));
         for (qint32 i = 0; i < figureCount; ++i)
             path->figures.push_back(readFigure(item));
         path->hasFill = m_reader.readByte();

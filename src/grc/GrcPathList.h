@@ -21,6 +21,7 @@ public:
     double originY() const;
 
     void append(std::unique_ptr<GrcPath> path);
+    void reserve(qsizetype count) { m_paths.reserve(std::size_t(count)); }
     qsizetype size() const { return qsizetype(m_paths.size()); }
     bool isEmpty() const { return m_paths.empty(); }
     GrcPath &at(qsizetype index) const { return *m_paths.at(std::size_t(index)); }

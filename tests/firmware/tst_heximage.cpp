@@ -89,6 +89,9 @@ private slots:
             << QStringList{data(0x00AB, c).toLower()} << 0xABu << 4 << Pieces{{0, c}};
         QTest::newRow("mixed-case digits") << QStringList{QStringLiteral(":02000000aBcD86")} << 0u
                                            << 2 << Pieces{{0, QByteArray::fromHex("abcd")}};
+        QTest::newRow("the record the wide letters spoil")
+            << QStringList{QStringLiteral(":0100000041BE")} << 0u << 1
+            << Pieces{{0, QByteArray("A")}};
         QTest::newRow("exactly 64 KiB") << QStringList{data(0x0000, c), data(0xFFFF, counting(1))}
                                         << 0u << 65536 << Pieces{{0, c}, {65535, counting(1)}};
         QTest::newRow("data after the end record still counts")
@@ -151,6 +154,15 @@ private slots:
         QTest::newRow("sign where a digit belongs")
             << QStringList{QStringLiteral(":01000000+1FE")} << format << 0;
         QTest::newRow("bad digit in the checksum") << QStringList{":00000001FG"} << format << 0;
+        // Letters beyond ASCII whose low byte is a digit: ":0100000041BE" is a sound record.
+        QTest::newRow("wide letter over a data digit")
+            << QStringList{QStringLiteral(":01000000") + QChar(0x0134) + QStringLiteral("1BE")}
+            << format << 0;
+        QTest::newRow("wide letter over a count digit")
+            << QStringList{QStringLiteral(":0") + QChar(0x0131) + QStringLiteral("00000041BE")}
+            << format << 0;
+        QTest::newRow("fullwidth digit")
+            << QStringList{QStringLiteral(":0100000041B") + QChar(0xFF25)} << format << 0;
         QTest::newRow("record below the start address")
             << QStringList{data(0x0010, counting(4)), data(0x0000, counting(4))} << format << 1;
         QTest::newRow("image beyond 64 KiB")

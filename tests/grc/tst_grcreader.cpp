@@ -182,6 +182,15 @@ private slots:
         QTest::newRow("fraction") << "C" << 4.0 << 0.5 << "4=0.5";
         QTest::newRow("no grouping") << "en_US" << 1234.0 << 1.0 << "1234=1";
         QTest::newRow("decimal comma") << "de_DE" << 4.0 << 0.5 << "4=0,5";
+        QTest::newRow("negative whole") << "C" << -3.0 << 7.0 << "-3=7";
+        QTest::newRow("negative fraction") << "C" << -2.5 << 0.0 << "-2.5=0";
+        QTest::newRow("negative zero") << "C" << -0.0 << 1.0 << "0=1";
+        QTest::newRow("widest whole without exponent")
+            << "C" << 999999999999999.0 << 1.0 << "999999999999999=1";
+        QTest::newRow("exponent from 1e15") << "C" << 1e15 << 1.0 << "1e+15=1";
+        QTest::newRow("fifteen digits") << "C" << 0.1 << 1.0 / 3.0 << "0.1=0.333333333333333";
+        QTest::newRow("own digits") << "ar_EG" << 33.0 << 2.0 << QString::fromUtf8("٣٣=٢");
+        QTest::newRow("own minus sign") << "sv_SE" << -3.0 << 2.0 << QString::fromUtf8("−3=2");
     }
 
     void buildsCvList()
