@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-#include <functional>
 #include <optional>
 
 // What ends a wait on the link. Several may be given; the first one met ends it.
@@ -21,8 +20,6 @@ struct WaitFor
     // Time slept per turn by a wait that reads nothing.
     int pauseSliceMs = 10;
     bool cancellable = true;
-    // Another way to cancel, such as a batch's Stop button.
-    std::function<bool()> stopRequested;
 };
 
 enum class WaitEnd { BytesCollected, LetterSeen, TickLimit, TimeLimit, Cancelled, PortError };

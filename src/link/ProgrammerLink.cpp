@@ -165,8 +165,7 @@ std::optional<WaitEnd> ProgrammerLink::endOf(const WaitFor &request, const WaitR
                                              std::optional<quint8> byte, qint64 startMs,
                                              quint64 generation) const
 {
-    if (request.cancellable &&
-        (cancelledSince(generation) || (request.stopRequested && request.stopRequested())))
+    if (request.cancellable && cancelledSince(generation))
         return WaitEnd::Cancelled;
     if (byte && request.letters.contains(char(*byte)))
         return WaitEnd::LetterSeen;

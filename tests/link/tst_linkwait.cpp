@@ -40,7 +40,6 @@ private slots:
         QTest::addColumn<Arrivals>("arrivals");
         // When the user presses Cancel, the batch's Stop, or the port starts failing (-1: never).
         QTest::addColumn<int>("cancelAtMs");
-        QTest::addColumn<int>("stopAtMs");
         QTest::addColumn<int>("failAtMs");
         QTest::addColumn<WaitEnd>("end");
         QTest::addColumn<QByteArray>("read");
@@ -50,35 +49,35 @@ private slots:
         const Arrivals abc{"abc", {10, 20, 35}};
         const Arrivals nulls{QByteArray(2, '\0'), {10, 20}};
 
-        QTest::newRow("bytes collected") << request(3, {}, 20, {}) << abc << -1 << -1 << -1
+        QTest::newRow("bytes collected") << request(3, {}, 20, {}) << abc << -1 << -1
                                          << WaitEnd::BytesCollected << QByteArray("abc") << 35;
-        QTest::newRow("letter seen after others")
-            << request(0, "c", 20, {}) << abc << -1 << -1 << -1 << WaitEnd::LetterSeen
-            << QByteArray("abc") << 35;
+        QTest::newRow("letter seen after others") << request(0, "c", 20, {}) << abc << -1 << -1
+                                                  << WaitEnd::LetterSeen << QByteArray("abc") << 35;
         QTest::newRow("one of several letters")
-            << request(0, "syz", {}, 500) << Arrivals{"qz", {30, 40}} << -1 << -1 << -1
+            << request(0, "syz", {}, 500) << Arrivals{"qz", {30, 40}} << -1 << -1
             << WaitEnd::LetterSeen << QByteArray("qz") << 40;
         QTest::newRow("tick limit") << request(0, "!", 2, {}) << Arrivals{"ab", {10, 20}} << -1
-                                    << -1 << -1 << WaitEnd::TickLimit << QByteArray("ab") << 300;
-        QTest::newRow("time limit") << request(5, {}, {}, 250) << none << -1 << -1 << -1
+                                    << -1 << WaitEnd::TickLimit << QByteArray("ab") << 300;
+        QTest::newRow("time limit") << request(5, {}, {}, 250) << none << -1 << -1
                                     << WaitEnd::TimeLimit << QByteArray() << 250;
-        QTest::newRow("0x00 is a byte") << request(2, {}, {}, 250) << nulls << -1 << -1 << -1
+        QTest::newRow("0x00 is a byte") << request(2, {}, {}, 250) << nulls << -1 << -1
                                         << WaitEnd::BytesCollected << QByteArray(2, '\0') << 20;
         QTest::newRow("0x00 as the letter")
-            << request(0, QByteArray(1, '\0'), {}, 250) << nulls << -1 << -1 << -1
-            << WaitEnd::LetterSeen << QByteArray(1, '\0') << 10;
-        QTest::newRow("Cancel") << request(0, "!", 20, {}) << abc << 20 << -1 << -1
-                                << WaitEnd::Cancelled << QByteArray("ab") << 20;
-        QTest::newRow("Stop of the batch") << request(0, "!", {}, 900) << abc << -1 << 95 << -1
-                                           << WaitEnd::Cancelled << QByteArray("abc") << 95;
+            << request(0, QByteArray(1, '\0'), {}, 250) << nulls << -1 << -1 << WaitEnd::LetterSeen
+            << QByteArray(1, '\0') << 10;
+        QTest::newRow("Cancel") << request(0, "!", 20, {}) << abc << 20 << -1 << WaitEnd::Cancelled
+                                << QByteArray("ab") << 20;
+        QTest::newRow("Cancel before the time limit")
+            << request(0, "!", {}, 900) << abc << 95 << -1 << WaitEnd::Cancelled
+            << QByteArray("abc") << 95;
         QTest::newRow("Cancel without a limit") << request(0, "!", {}, {}) << none << 5000 << -1
-                                                << -1 << WaitEnd::Cancelled << QByteArray() << 5000;
+                                                << WaitEnd::Cancelled << QByteArray() << 5000;
         QTest::newRow("port error mid-wait runs the limit out")
-            << request(0, "c", {}, 300) << abc << -1 << -1 << 10 << WaitEnd::TimeLimit
-            << QByteArray("a") << 300;
+            << request(0, "c", {}, 300) << abc << -1 << 10 << WaitEnd::TimeLimit << QByteArray("a")
+            << 300;
         QTest::newRow("port error mid-wait without a limit")
-            << request(0, "!", {}, {}) << abc << -1 << -1 << 10 << WaitEnd::PortError
-            << QByteArray("a") << 10;
+            << request(0, "!", {}, {}) << abc << -1 << 10 << WaitEnd::PortError << QByteArray("a")
+            << 10;
     }
 
     void endsOnItsCondition()
@@ -86,7 +85,6 @@ private slots:
         QFETCH(WaitFor, wait);
         QFETCH(Arrivals, arrivals);
         QFETCH(int, cancelAtMs);
-        QFETCH(int, stopAtMs);
         QFETCH(int, failAtMs);
         QFETCH(WaitEnd, end);
         QFETCH(QByteArray, read);
@@ -102,7 +100,6 @@ private slots:
             if (due(failAtMs))
                 f.port.failReads = true;
         };
-        wait.stopRequested = [&] { return due(stopAtMs); };
 
         const WaitResult result = f.link.wait(wait);
 
